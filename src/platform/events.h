@@ -1,0 +1,33 @@
+#pragma once
+// The event log of a run: one JSON object per line with the game time since the
+// match scene started (`t`), the match clock (`clock`), the frame since the scene
+// started (`frame`) and the `type`. With no writer attached nothing is built.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace kick {
+
+class Time;
+
+class EventLog {
+ public:
+  using Writer = std::function<void(const std::string& line)>;
+
+  explicit EventLog(const Time& time) : time_(time) {}
+  void set_writer(Writer writer) { writer_ = std::move(writer); }
+  void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
+  bool enabled() const { return static_cast<bool>(writer_); }
+
+  void emit(std::string_view type, nlohmann::json fields = nlohmann::json::object());
+
+ private:
+  const Time& time_;
+  Writer writer_;
+  std::function<double()> clock_;  // the match clock, when a match runs
+};
+
+}  // namespace kick

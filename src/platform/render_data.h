@@ -1,0 +1,58 @@
+#pragma once
+// What the renderer draws, as plain data that runs headless: textures, sprites,
+// fonts, materials, meshes with editable vertices, and the mesh renderer component.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/resources.h"
+
+namespace kick {
+
+struct Texture : Resource {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width × height × 4 bytes, rows bottom to top; may be empty
+  uint64_t revision = 0;      // bumped when the pixels change, so a GPU copy can refresh
+};
+
+struct Sprite : Resource {
+  std::shared_ptr<Texture> texture;
+  Rect rect;  // the picture's area within the texture, texture pixels
+};
+
+struct Font : Resource {
+  std::string file;  // the font file on disk
+};
+
+struct Material {
+  std::string name;
+  std::shared_ptr<Texture> main_texture;
+  Vec2 texture_offset{0};
+  Vec2 texture_scale{1};
+  Color color;
+};
+
+struct Mesh {
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<uint32_t> indices;  // triangles
+  uint64_t revision = 0;          // bumped when the vertices change
+  void set_vertices(std::vector<Vec3> v) {
+    vertices = std::move(v);
+    ++revision;
+  }
+};
+
+class MeshRenderer : public Behaviour {
+ public:
+  std::shared_ptr<Mesh> mesh;          // shared between objects of one shape
+  std::shared_ptr<Material> material;  // shared between objects that look alike
+  bool visible = true;
+};
+
+}  // namespace kick
