@@ -1,3 +1,16 @@
 #include <cstdio>
 
-int main() { return 0; }
+#include "app/options.h"
+#include "app/progress_report.h"
+#include "app/run_context.h"
+
+int main(int argc, char** argv) {
+  kick::app::Options options;
+  if (auto code = kick::app::parse(argc, argv, options)) return *code;
+  auto context = kick::app::RunContext::open(options);
+  if (!context) return 1;
+  if (options.command == "progress") return kick::app::print_progress(stdout);
+  std::fprintf(stderr,
+               "kickabout: this build has no window yet; `kickabout progress` prints the saved progress.\n");
+  return 2;
+}

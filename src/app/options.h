@@ -1,0 +1,24 @@
+#pragma once
+// The command line: the game, and the developer commands beside it.
+
+#include <optional>
+#include <string>
+
+namespace kick::app {
+
+struct Options {
+  std::optional<std::string> data_dir;  // --data-dir
+  std::optional<std::string> config;    // --config
+  uint64_t seed = 0;                    // --seed; 0 picks one from the clock
+  bool seed_given = false;
+  int window_width = 1280;  // --window WxH
+  int window_height = 720;
+  bool fullscreen = false;
+  std::string command;  // "" the game, "progress"
+};
+
+// Parses argv; on --help/--version or a bad value prints what it must and returns the
+// exit code to leave with.
+std::optional<int> parse(int argc, char** argv, Options& out);
+
+}  // namespace kick::app

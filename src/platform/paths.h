@@ -1,0 +1,18 @@
+#pragma once
+// Where the game keeps its files: saved progress and the log in the data directory
+// ($XDG_DATA_HOME/kickabout, default ~/.local/share/kickabout), configuration in
+// $XDG_CONFIG_HOME/kickabout/config.json (default ~/.config/kickabout).
+
+#include <optional>
+#include <string>
+
+namespace kick::paths {
+
+// The data directory: `override_dir` when given, else the XDG location.
+std::string data_dir(const std::optional<std::string>& override_dir = std::nullopt);
+std::string config_file();
+// Creates the directory and its parents; false (with the reason) when it cannot be
+// created or written.
+bool ensure_writable_dir(const std::string& dir, std::string* why = nullptr);
+
+}  // namespace kick::paths
