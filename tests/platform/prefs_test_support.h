@@ -1,0 +1,77 @@
+#pragma once
+// Helpers shared by the preference-store tests: a private scratch directory per test
+// (ctest runs tests in parallel processes) and the sqlite3 command-line tool, so the file
+// is also read by something other than our own code.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace kick::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kickabout-prefs-XXXXXX");
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string shell_quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// A string as an SQL literal.
+inline std::string sql_quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs `sql` with the sqlite3 tool on `db`; returns what it printed, without the final
+// newline. A failing run is a test failure.
+inline std::string sqlite_cli(const std::string& db, const std::string& sql) {
+  std::string command =
+      "/usr/bin/sqlite3 -batch -bail -noheader -list " + shell_quote(db) + " " + shell_quote(sql);
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return {};
+  }
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << out;
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// "type:value" of `key` as the file holds it, "" when the key is absent.
+inline std::string stored(const std::string& db, const std::string& key) {
+  return sqlite_cli(db,
+                    "SELECT type || ':' || coalesce(int_value, text_value) FROM prefs "
+                    "WHERE key = " +
+                        sql_quote(key));
+}
+
+}  // namespace kick::test

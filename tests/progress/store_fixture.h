@@ -1,0 +1,48 @@
+#pragma once
+// Each test gets its own preference file, bound to PlayerPrefsManager, and program-start
+// globals; the file can be read back with the sqlite3 tool.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/prefs_store.h"
+#include "platform/prefs_test_support.h"
+#include "progress/constants.h"
+#include "progress/player_prefs_manager.h"
+
+class StoreTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Constants::reset_for_tests();
+    store_ = kick::PrefsStore::open(path_);
+    ASSERT_TRUE(store_->persistent());
+    PlayerPrefsManager::Bind(store_.get());
+  }
+  void TearDown() override {
+    PlayerPrefsManager::Bind(nullptr);
+    Constants::reset_for_tests();
+  }
+
+  // "type:value" of a key in the file, "" when absent.
+  std::string stored(const std::string& key) const { return kick::test::stored(path_, key); }
+  std::string sql(const std::string& statement) const {
+    return kick::test::sqlite_cli(path_, statement);
+  }
+  // Writes an int as another program would, behind the game's back.
+  void put(const std::string& key, int value) const {
+    sql("INSERT OR REPLACE INTO prefs (key, type, int_value) VALUES (" +
+        kick::test::sql_quote(key) + ", 'int', " + std::to_string(value) + ")");
+  }
+  // Every key in the file with its value, "key=type:value" joined by spaces, in key order.
+  std::string all_rows() const {
+    return sql(
+        "SELECT group_concat(row, ' ') FROM (SELECT key || '=' || type || ':' || "
+        "coalesce(int_value, text_value) AS row FROM prefs ORDER BY key)");
+  }
+
+  kick::test::TempDir dir_;
+  std::string path_ = dir_.file("prefs.db");
+  std::unique_ptr<kick::PrefsStore> store_;
+};
