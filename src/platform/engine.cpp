@@ -149,16 +149,16 @@ void Engine::step_frame() {
   time_.advance();
   input_.begin_frame(time_.unscaled_time());
   if (input_source_) input_source_->poll(input_, *this);
-  for (auto& s : systems_) s->ui_events(*this);
+  for_each_system([&](EngineSystem& s) { s.ui_events(*this); });
   run_starts();
-  for (auto& s : systems_) s->physics(*this);
+  for_each_system([&](EngineSystem& s) { s.physics(*this); });
   run_list(frame_steps_, "frame step", &Behaviour::frame_step);
-  for (auto& s : systems_) s->after_frame_steps(*this);
+  for_each_system([&](EngineSystem& s) { s.after_frame_steps(*this); });
   scheduler_.run_due();
-  for (auto& s : systems_) s->animation(*this);
+  for_each_system([&](EngineSystem& s) { s.animation(*this); });
   run_list(after_frame_steps_, "after-frame step", &Behaviour::after_frame_step);
   run_gui();
-  for (auto& s : systems_) s->render(*this);
+  for_each_system([&](EngineSystem& s) { s.render(*this); });
   in_frame_ = false;
   free_destroyed();
   if (requested_scene_) {
@@ -166,6 +166,12 @@ void Engine::step_frame() {
     requested_scene_.reset();
     apply_scene_load(index);
   }
+}
+
+template <class F>
+void Engine::for_each_system(F&& call) {
+  // By index: a system may be added from inside another system's phase.
+  for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
 }
 
 void Engine::run_frames(int count) {
@@ -219,7 +225,7 @@ void Engine::free_objects(std::vector<GameObject*> doomed) {
       scheduler_.cancel_all(*c);
       gone.insert(c.get());
     }
-    for (auto& s : systems_) s->object_freed(*o);
+    for_each_system([&](EngineSystem& s) { s.object_freed(*o); });
   }
   auto in_gone = [&](Behaviour* b) { return gone.count(b) != 0; };
   std::erase_if(frame_steps_, in_gone);
@@ -272,7 +278,7 @@ void Engine::apply_scene_load(int index) {
     auto b = batch();
     it->second(*this);
   }
-  for (auto& s : systems_) s->scene_loaded(*this);
+  for_each_system([&](EngineSystem& s) { s.scene_loaded(*this); });
 }
 
 }  // namespace kick

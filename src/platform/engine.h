@@ -138,6 +138,8 @@ class Engine {
   void free_destroyed();
   void free_objects(std::vector<GameObject*> doomed);
   void apply_scene_load(int index);
+  template <class F>
+  void for_each_system(F&& call);
 
   Time time_;
   Scheduler scheduler_;
