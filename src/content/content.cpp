@@ -1,0 +1,19 @@
+#include "content/content.h"
+
+#include "content/audio_content.h"
+#include "content/popup_content.h"
+#include "platform/animation/animation_system.h"
+#include "platform/engine.h"
+#include "platform/sound.h"
+#include "platform/ui/event_system.h"
+#include "platform/value_motion.h"
+
+void install_content(kick::Engine& engine) {
+  // Systems first, in frame order, so none is added half-way through a frame.
+  if (!engine.system<kick::EventSystem>()) engine.add_system<kick::EventSystem>();
+  kick::SoundSystem::of(engine);
+  kick::ValueMotions::of(engine);
+  kick::AnimationSystem::of(engine);
+  register_audio_content(engine);
+  register_popup_content(engine);
+}

@@ -1,0 +1,121 @@
+#include "menus/info_popup.h"
+
+#include "platform/engine.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+kick::Ref<InfoPopup> InfoPopup::instance;
+
+void InfoPopup::awake() {
+  instance = this;
+  engine().keep_across_loads(game_object());
+  if (messageSystemCanvasGroup) messageSystemCanvasGroup->alpha = 0;
+  if (countDownCanvasGrounp) countDownCanvasGrounp->alpha = 0;
+}
+
+void InfoPopup::SetText(const std::string& message) {
+  if (messagesText) messagesText->text = message;
+  engine().events().emit("message", {{"text", message}});
+}
+
+void InfoPopup::SetPanelX(float x) {
+  if (!messageSystemCanvasGroup) return;
+  auto* rect = messageSystemCanvasGroup->game_object().get_component<kick::RectTransform>();
+  if (!rect) return;
+  rect->set_anchored_position({x, rect->anchored_position().y});
+}
+
+void InfoPopup::ShowMessage(const std::string& message, float duration, float fadeTime) {
+  SetText(message);
+  if (countDownCanvasGrounp) countDownCanvasGrounp->alpha = 0;
+  ShowPanel(duration, fadeTime);
+}
+
+void InfoPopup::ShowCountdown(const std::string& message, float duration, float fadeTime) {
+  if (isShowing) countdownTween.stop();
+  SetText(message);
+  if (countDownCanvasGrounp) countDownCanvasGrounp->alpha = 1;
+  if (countdownProgress) {
+    kick::Ref<kick::RectTransform> bar = countdownProgress;
+    bar->transform().set_local_scale({1, 1, 1});
+    countdownTween = kick::ValueMotions::of(engine()).start(kick::ValueMotion<kick::Vec3>{
+        .from = {1, 1, 1},
+        .to = {0, 1, 1},
+        .time = duration,
+        .delay = fadeTime,
+        .on_update = [bar](kick::Vec3 s) {
+          if (bar) bar->transform().set_local_scale(s);
+        },
+        .owner = &game_object()});
+  }
+  ShowPanel(duration, fadeTime);
+}
+
+void InfoPopup::ShowPanel(float duration, float fadeTime) {
+  if (isShowing) {
+    alphaTween.stop();
+    positionTween.stop();
+  }
+  isShowing = true;
+  auto& motions = kick::ValueMotions::of(engine());
+  kick::Ref<kick::CanvasGroup> group = messageSystemCanvasGroup;
+  kick::Ref<InfoPopup> self(this);
+  auto set_alpha = [group](float a) {
+    if (group) group->alpha = a;
+  };
+  auto set_x = [self](float x) {
+    if (self) self->SetPanelX(x);
+  };
+  kick::GameObject* owner = &game_object();
+
+  // Fade in, hold for `duration`, fade out; each step replaces the handle so a new
+  // message can stop whichever one is running.
+  alphaTween = motions.start(kick::ValueMotion<float>{
+      .from = group ? group->alpha : 0.0f,
+      .to = 1,
+      .time = fadeTime,
+      .on_update = set_alpha,
+      .on_complete =
+          [self, set_alpha, duration, fadeTime, owner] {
+            if (!self) return;
+            self->alphaTween = kick::ValueMotions::of(self->engine()).start(kick::ValueMotion<float>{
+                .from = 1,
+                .to = 0,
+                .time = fadeTime,
+                .delay = duration,
+                .on_update = set_alpha,
+                .on_complete =
+                    [self] {
+                      if (self) self->isShowing = false;
+                    },
+                .owner = owner});
+          },
+      .owner = owner});
+
+  // Enter from the right while fading in, drift left while shown, leave to the left.
+  SetPanelX(kEnterX);
+  positionTween = motions.start(kick::ValueMotion<float>{
+      .from = kEnterX,
+      .to = kHoldX,
+      .time = fadeTime,
+      .on_update = set_x,
+      .on_complete =
+          [self, set_x, duration, fadeTime, owner] {
+            if (!self) return;
+            auto& m = kick::ValueMotions::of(self->engine());
+            self->positionTween = m.start(kick::ValueMotion<float>{
+                .from = kHoldX,
+                .to = kLeaveX,
+                .time = duration,
+                .on_update = set_x,
+                .on_complete =
+                    [self, set_x, fadeTime, owner] {
+                      if (!self) return;
+                      self->positionTween = kick::ValueMotions::of(self->engine()).start(kick::ValueMotion<float>{
+                          .from = kLeaveX, .to = kGoneX, .time = fadeTime, .on_update = set_x, .owner = owner});
+                    },
+                .owner = owner});
+          },
+      .owner = owner});
+}

@@ -1,0 +1,11 @@
+#include "motion/button_animation.h"
+
+#include "platform/tween.h"
+
+void ButtonAnimation::start() {
+  kick::tween::scale_from(game_object(), {{"x", x},
+                                          {"y", y},
+                                          {"time", time},
+                                          {"easetype", "linear"},
+                                          {"looptype", kick::LoopType::pingPong}});
+}

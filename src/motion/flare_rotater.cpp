@@ -1,0 +1,7 @@
+#include "motion/flare_rotater.h"
+
+#include "platform/transform.h"
+
+void FlareRotater::frame_step() {
+  transform().rotate({0, 0, speed * delta_time()});
+}

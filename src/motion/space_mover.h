@@ -1,0 +1,18 @@
+#pragma once
+// Scrolls its object's texture sideways for ever.
+
+#include "platform/behaviour.h"
+#include "platform/object.h"
+
+namespace kick {
+class MeshRenderer;
+}
+
+class spaceMover : public kick::Behaviour {
+ public:
+  void start() override;
+  void frame_step() override;
+
+  float speed = 0.0f;                        // texture offset units per second
+  kick::Ref<kick::MeshRenderer> myRenderer;  // the object's renderer, found at start
+};

@@ -1,0 +1,11 @@
+#include "motion/tween_move_to.h"
+
+#include "platform/tween.h"
+
+void TweenMoveTo::start() {
+  kick::tween::move_to(game_object(), {{"x", xPostionToMove},
+                                       {"islocal", true},
+                                       {"time", time},
+                                       {"looptype", "none"},
+                                       {"easetype", "spring"}});
+}

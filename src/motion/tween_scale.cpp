@@ -1,0 +1,12 @@
+#include "motion/tween_scale.h"
+
+#include "platform/tween.h"
+
+void Tween_Scale::start() {
+  kick::tween::scale_to(game_object(), {{"x", size.x},
+                                        {"y", size.y},
+                                        {"z", size.z},
+                                        {"time", time},
+                                        {"looptype", kick::LoopType::pingPong},
+                                        {"easetype", kick::EaseType::easeInOutSine}});
+}

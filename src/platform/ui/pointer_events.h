@@ -1,0 +1,47 @@
+#pragma once
+// Pointer events of the UI and the handler interfaces a component implements to
+// receive them. A behaviour opts in by also deriving from the handlers it wants;
+// the event system finds them on the object under the pointer or its parents.
+
+#include "platform/math.h"
+
+namespace kick {
+
+class Camera;
+class GameObject;
+
+struct PointerEvent {
+  int finger_id = 0;
+  Vec2 position{0};          // screen pixels from the bottom left, now
+  Vec2 delta{0};             // movement since the previous event of this finger
+  Vec2 press_position{0};    // where the finger came down
+  Camera* camera = nullptr;  // camera of the canvas under the pointer; null for screen overlays
+  GameObject* pressed_object = nullptr;  // object that received the down; valid during the call
+  GameObject* current_object = nullptr;  // object under the pointer now; valid during the call
+};
+
+class PointerDownHandler {
+ public:
+  virtual ~PointerDownHandler() = default;
+  virtual void on_pointer_down(PointerEvent& event) = 0;
+};
+
+class PointerUpHandler {
+ public:
+  virtual ~PointerUpHandler() = default;
+  virtual void on_pointer_up(PointerEvent& event) = 0;
+};
+
+class DragHandler {
+ public:
+  virtual ~DragHandler() = default;
+  virtual void on_drag(PointerEvent& event) = 0;
+};
+
+class ClickHandler {
+ public:
+  virtual ~ClickHandler() = default;
+  virtual void on_pointer_click(PointerEvent& event) = 0;
+};
+
+}  // namespace kick
