@@ -13,9 +13,9 @@ class GameObject;
 struct PointerEvent {
   int finger_id = 0;
   Vec2 position{0};          // screen pixels from the bottom left, now
-  Vec2 delta{0};             // movement since the previous event of this finger
+  Vec2 delta{0};             // movement since this finger's previous drag, or since the press
   Vec2 press_position{0};    // where the finger came down
-  Camera* camera = nullptr;  // camera of the canvas under the pointer; null for screen overlays
+  Camera* camera = nullptr;  // camera the UI is seen through; null for screen canvases
   GameObject* pressed_object = nullptr;  // object that received the down; valid during the call
   GameObject* current_object = nullptr;  // object under the pointer now; valid during the call
 };
