@@ -15,12 +15,41 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   cli.add_option("--seed", out.seed, "Seed of the random source")->option_text("N");
   cli.add_option("--window", window, "Window size, e.g. 1280x720")->option_text("WxH");
   cli.add_flag("--fullscreen", out.fullscreen, "Start in full screen");
+
   auto* progress = cli.add_subcommand("progress", "Print the saved progress and exit");
+
+  auto* sim = cli.add_subcommand("sim", "Play matches headless with the autoplayer on your side");
+  std::string sim_data_dir, events;
+  sim->add_option("--seed", out.sim.seed, "Seed of the first match (the next ones count up)")
+      ->option_text("N")
+      ->check(CLI::NonNegativeNumber);
+  sim->add_option("--matches", out.sim.matches, "How many matches")
+      ->option_text("K")
+      ->check(CLI::Range(1, 100000));
+  sim->add_option("--minutes", out.sim.minutes, "Match length setting (the scene's GameMatchTime)")
+      ->option_text("M")
+      ->check(CLI::Range(1, 90));
+  sim->add_option("--events", events, "Write the event log (JSON lines) to FILE")->option_text("FILE");
+  sim->add_option("--data-dir", sim_data_dir, "Store results here (default: nothing is kept)")
+      ->option_text("DIR");
+  sim->add_flag("--verbose", [&](int64_t) { out.sim.quiet = false; }, "Print diagnostic lines too");
+
   cli.require_subcommand(0, 1);
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // One clear line, not a screenful.
+    std::string what = e.what();
+    for (auto& c : what)
+      if (c == '\n') c = ' ';
+    std::fprintf(stderr, "kickabout: %s (see --help)\n", what.c_str());
+    return 2;
   }
   if (!data_dir.empty()) out.data_dir = data_dir;
   if (!config.empty()) out.config = config;
@@ -28,13 +57,22 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   if (!window.empty()) {
     std::smatch m;
     if (!std::regex_match(window, m, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
-      std::fprintf(stderr, "--window: expected WIDTHxHEIGHT such as 1280x720, got \"%s\"\n", window.c_str());
+      std::fprintf(stderr, "kickabout: --window expects WIDTHxHEIGHT such as 1280x720, not \"%s\"\n",
+                   window.c_str());
       return 2;
     }
     out.window_width = std::stoi(m[1]);
     out.window_height = std::stoi(m[2]);
   }
   if (*progress) out.command = "progress";
+  if (*sim) {
+    out.command = "sim";
+    if (!events.empty()) out.sim.events = events;
+    if (!sim_data_dir.empty())
+      out.sim.data_dir = sim_data_dir;
+    else if (out.data_dir)
+      out.sim.data_dir = out.data_dir;
+  }
   return std::nullopt;
 }
 

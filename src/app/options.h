@@ -1,8 +1,11 @@
 #pragma once
 // The command line: the game, and the developer commands beside it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "app/sim.h"
 
 namespace kick::app {
 
@@ -14,11 +17,12 @@ struct Options {
   int window_width = 1280;  // --window WxH
   int window_height = 720;
   bool fullscreen = false;
-  std::string command;  // "" the game, "progress"
+  std::string command;  // "" the game, "progress", "sim"
+  SimOptions sim;       // for "sim"
 };
 
-// Parses argv; on --help/--version or a bad value prints what it must and returns the
-// exit code to leave with.
+// Parses argv; on --help/--version or a bad value prints what it must (a bad value in
+// one line) and returns the exit code to leave with.
 std::optional<int> parse(int argc, char** argv, Options& out);
 
 }  // namespace kick::app

@@ -1,6 +1,8 @@
 #include "content/content.h"
 
 #include "content/audio_content.h"
+#include "content/bootstrap_scene.h"
+#include "content/match_screens.h"
 #include "content/popup_content.h"
 #include "platform/animation/animation_system.h"
 #include "platform/engine.h"
@@ -16,4 +18,6 @@ void install_content(kick::Engine& engine) {
   kick::AnimationSystem::of(engine);
   register_audio_content(engine);
   register_popup_content(engine);
+  register_match_screens(engine);
+  register_bootstrap_scene(engine);
 }

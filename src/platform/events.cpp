@@ -13,6 +13,7 @@ void EventLog::emit(std::string_view type, nlohmann::json fields) {
   line["clock"] = clock_ ? std::round(clock_() * 1e4) / 1e4 : 0.0;
   line["frame"] = time_.scene_frame();
   line["type"] = type;
+  for (auto& [k, v] : common_.items()) line[k] = v;
   for (auto& [k, v] : fields.items()) line[k] = v;
   writer_(line.dump());
 }

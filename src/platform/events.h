@@ -20,6 +20,8 @@ class EventLog {
   explicit EventLog(const Time& time) : time_(time) {}
   void set_writer(Writer writer) { writer_ = std::move(writer); }
   void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
+  // Fields added to every line (e.g. which match of a batch it belongs to).
+  void set_common_fields(nlohmann::json fields) { common_ = std::move(fields); }
   bool enabled() const { return static_cast<bool>(writer_); }
 
   void emit(std::string_view type, nlohmann::json fields = nlohmann::json::object());
@@ -28,6 +30,7 @@ class EventLog {
   const Time& time_;
   Writer writer_;
   std::function<double()> clock_;  // the match clock, when a match runs
+  nlohmann::json common_ = nlohmann::json::object();
 };
 
 }  // namespace kick

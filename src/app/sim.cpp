@@ -1,0 +1,181 @@
+#include "app/sim.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "app/autoplayer.h"
+#include "content/content.h"
+#include "match/hud.h"
+#include "match/in_game_state.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/prefs_store.h"
+#include "progress/constants.h"
+#include "progress/player_prefs_manager.h"
+
+namespace kick::app {
+namespace {
+
+constexpr int kMatchScene = 1;
+
+// Sets the scene's match length each time the match scene loads, and watches the match.
+class MatchWatch : public EngineSystem {
+ public:
+  explicit MatchWatch(int minutes) : minutes_(minutes) {}
+
+  void scene_loaded(Engine& engine) override {
+    if (engine.scene_index() != kMatchScene) return;
+    if (auto* referee = InGameState_Script::instance.get()) referee->GameMatchTime = minutes_;
+    in_match_ = true;
+  }
+  void render(Engine& engine) override {
+    if (!in_match_) return;
+    auto* referee = InGameState_Script::instance.get();
+    if (!referee || engine.time().time_scale() == 0) return;
+    if (referee->state != PLAYING) out_of_play_ += engine.time().delta();
+  }
+  double out_of_play() const { return out_of_play_; }
+
+ private:
+  int minutes_;
+  bool in_match_ = false;
+  double out_of_play_ = 0;
+};
+
+}  // namespace
+
+MatchSummary run_match(const SimOptions& options, int index, void* events_file) {
+  MatchSummary summary;
+  Constants::reset_for_tests();
+  Engine engine(options.seed + static_cast<uint64_t>(index));
+  auto& watch = engine.add_system<MatchWatch>(options.minutes);
+  install_content(engine);
+  Autoplayer autoplayer;
+  engine.set_input_source(&autoplayer);
+
+  bool decided = false;  // the result screen opened
+  if (auto* file = static_cast<std::FILE*>(events_file)) {
+    engine.events().set_common_fields({{"match", index + 1}});
+    engine.events().set_writer([file](const std::string& line) {
+      std::fputs(line.c_str(), file);
+      std::fputc('\n', file);
+    });
+  }
+  engine.events().set_clock([] {
+    auto* referee = InGameState_Script::instance.get();
+    return referee && referee->scorerTime ? static_cast<double>(referee->scorerTime->timeMatch) : 0.0;
+  });
+
+  engine.load_scene_now(0);
+  // A match of G minutes plays G + 1 minutes of clock; stoppages add to that. Give it
+  // generous room and call it unfinished past that.
+  const int64_t limit = static_cast<int64_t>((options.minutes + 1) * 60 * 60 * 4 + 60 * 60);
+  for (int64_t f = 0; f < limit; ++f) {
+    engine.step_frame();
+    if (engine.find_with_tag("LevelClearMenu")) {
+      decided = true;
+      break;
+    }
+  }
+  if (auto* referee = InGameState_Script::instance.get()) {
+    summary.score_local = referee->score_local;
+    summary.score_visiting = referee->score_visiting;
+    summary.clock = referee->scorerTime ? referee->scorerTime->timeMatch : 0;
+    summary.game_seconds = engine.time().scene_time();
+    summary.frames = engine.time().scene_frame();
+  }
+  summary.out_of_play = watch.out_of_play();
+  summary.finished = decided;
+  engine.set_input_source(nullptr);
+  return summary;
+}
+
+int run_sim(const SimOptions& options) {
+  // Saved progress: the given directory, or a store in memory that the run forgets.
+  std::unique_ptr<PrefsStore> store;
+  if (options.data_dir) {
+    std::string why;
+    if (!paths::ensure_writable_dir(*options.data_dir, &why)) {
+      std::fprintf(stderr, "kickabout sim: cannot use the data directory %s: %s\n", options.data_dir->c_str(),
+                   why.c_str());
+      return 2;
+    }
+    log::open_file((std::filesystem::path(*options.data_dir) / "kickabout.log").string());
+    store = PrefsStore::open((std::filesystem::path(*options.data_dir) / "prefs.db").string());
+  } else {
+    store = PrefsStore::open_in_memory();
+  }
+  PlayerPrefsManager::Bind(store.get());
+  log::set_quiet(options.quiet);
+
+  // The event log is written beside its final name and moved into place at the end, so a
+  // failed run never leaves a half-written file under that name.
+  std::FILE* events = nullptr;
+  std::string events_tmp;
+  if (options.events) {
+    events_tmp = *options.events + ".part";
+    events = std::fopen(events_tmp.c_str(), "w");
+    if (!events) {
+      std::fprintf(stderr, "kickabout sim: cannot write the events file %s: %s\n", options.events->c_str(),
+                   std::strerror(errno));
+      PlayerPrefsManager::Bind(nullptr);
+      return 2;
+    }
+  }
+
+  int local_wins = 0, draws = 0, visiting_wins = 0, unfinished = 0, computer_scored = 0;
+  int goals = 0;
+  double out_of_play = 0, game_seconds = 0;
+  for (int i = 0; i < options.matches; ++i) {
+    MatchSummary m = run_match(options, i, events);
+    const char* winner = m.score_local > m.score_visiting   ? "local"
+                         : m.score_local < m.score_visiting ? "visiting"
+                                                            : "draw";
+    if (!m.finished) {
+      ++unfinished;
+      winner = "unfinished";
+    } else if (m.score_local > m.score_visiting) {
+      ++local_wins;
+    } else if (m.score_local < m.score_visiting) {
+      ++visiting_wins;
+    } else {
+      ++draws;
+    }
+    if (m.score_visiting > 0) ++computer_scored;
+    goals += m.score_local + m.score_visiting;
+    out_of_play += m.out_of_play;
+    game_seconds += m.game_seconds;
+    fmt::print("match {} (seed {}): {} - {} {}, clock {:.0f} s, {:.0f} s of play, ball out of play {:.0f}%\n", i + 1,
+               options.seed + i, m.score_local, m.score_visiting, winner, m.clock, m.game_seconds,
+               m.game_seconds > 0 ? 100.0 * m.out_of_play / m.game_seconds : 0.0);
+    std::fflush(stdout);
+  }
+  fmt::print(
+      "summary: {} matches: {} won, {} drawn, {} lost, {} unfinished; {:.2f} goals per match; the computer "
+      "scored in {}; ball out of play {:.0f}% of the time\n",
+      options.matches, local_wins, draws, visiting_wins, unfinished,
+      options.matches ? static_cast<double>(goals) / options.matches : 0.0, computer_scored,
+      game_seconds > 0 ? 100.0 * out_of_play / game_seconds : 0.0);
+
+  PlayerPrefsManager::Bind(nullptr);
+  int code = unfinished ? 1 : 0;
+  if (events) {
+    bool ok = std::fflush(events) == 0 && ::fsync(fileno(events)) == 0;
+    ok = std::fclose(events) == 0 && ok;
+    if (!ok || std::rename(events_tmp.c_str(), options.events->c_str()) != 0) {
+      std::fprintf(stderr, "kickabout sim: could not finish the events file %s: %s\n", options.events->c_str(),
+                   std::strerror(errno));
+      std::remove(events_tmp.c_str());
+      return 2;
+    }
+  }
+  return code;
+}
+
+}  // namespace kick::app

@@ -1,0 +1,36 @@
+#pragma once
+// `kickabout sim`: whole matches without a window or a sound device, at the fixed
+// step, with the autoplayer on the user's side.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kick::app {
+
+struct SimOptions {
+  uint64_t seed = 1;
+  int matches = 1;
+  int minutes = 4;                      // the scene's GameMatchTime
+  std::optional<std::string> events;    // JSON-lines event log
+  std::optional<std::string> data_dir;  // saved progress; none: a store in memory
+  bool quiet = true;                    // diagnostic lines to the log only
+};
+
+struct MatchSummary {
+  bool finished = false;
+  int score_local = 0;
+  int score_visiting = 0;
+  double clock = 0;          // match clock at the result
+  double game_seconds = 0;   // game time of the match scene
+  double out_of_play = 0;    // seconds the referee was not in open play
+  int64_t frames = 0;
+};
+
+// One match; writes its events through `write_line` when given.
+MatchSummary run_match(const SimOptions& options, int index, void* events_file);
+
+// The whole command: one line per match, a summary; returns the exit code.
+int run_sim(const SimOptions& options);
+
+}  // namespace kick::app

@@ -1,0 +1,345 @@
+#include "content/match_screens.h"
+
+#include <functional>
+#include <string>
+
+#include "flow/loading.h"
+#include "flow/sub_menu_handler.h"
+#include "flow/tutorial.h"
+#include "platform/engine.h"
+#include "platform/render_data.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+// Laid out on the 1280 × 720 reference canvas. Buttons are at least 72 units high so
+// they stay easy to hit on a phone.
+namespace {
+
+using kick::Color;
+using kick::GameObject;
+using kick::Vec2;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kButtonSize{300, 76};
+constexpr Color kDim{0, 0, 0, 0.65f};
+constexpr Color kPanel{0.06f, 0.12f, 0.26f, 0.95f};
+constexpr Color kButton{0.98f, 0.72f, 0.08f, 1};
+constexpr Color kButtonCaption{0.08f, 0.08f, 0.12f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGold{1.0f, 0.84f, 0.2f, 1};
+
+// Screens over the match sit above the HUD; the loading screen above everything.
+constexpr int kTutorialOrder = 20;
+constexpr int kMatchScreenOrder = 40;
+constexpr int kRatingOrder = 45;
+constexpr int kLoadingOrder = 80;
+
+kick::RectTransform& Place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
+  auto& r = o.add_component<kick::RectTransform>();
+  r.anchor_min = r.anchor_max = anchor;
+  r.set_anchored_position(position);
+  r.size_delta = size;
+  return r;
+}
+
+kick::RectTransform& Stretch(GameObject& o) {
+  auto& r = o.add_component<kick::RectTransform>();
+  r.anchor_min = {0, 0};
+  r.anchor_max = {1, 1};
+  r.size_delta = {0, 0};
+  return r;
+}
+
+GameObject& Child(kick::Engine& e, const char* name, GameObject& parent) {
+  return e.create_object(name, &parent);
+}
+
+kick::Image& Fill(GameObject& o, Color color, bool catches_pointers = false) {
+  auto& image = o.add_component<kick::Image>();
+  image.color = color;
+  image.raycast_target = catches_pointers;
+  return image;
+}
+
+kick::Text& Label(kick::Engine& e, GameObject& o, const std::string& text, int size,
+                  Color color = kWhite, bool display = true) {
+  auto& t = o.add_component<kick::Text>();
+  t.text = text;
+  t.font_size = size;
+  t.color = color;
+  t.alignment = kick::TextAlignment::MiddleCenter;
+  t.raycast_target = false;
+  // Titles and captions in the display face; with no such font the default one draws them.
+  if (display) t.font = e.resources().load<kick::Font>("badwolf");
+  return t;
+}
+
+GameObject& MakeCanvas(kick::Engine& e, const char* name, int sort_order) {
+  auto& root = e.create_object(name);
+  auto& canvas = root.add_component<kick::Canvas>();
+  canvas.sort_order = sort_order;
+  return root;
+}
+
+// A full-screen shade that also keeps taps off whatever lies below.
+void Backdrop(kick::Engine& e, GameObject& root, Color color = kDim) {
+  auto& back = Child(e, "Backdrop", root);
+  Stretch(back);
+  Fill(back, color, true);
+}
+
+GameObject& Panel(kick::Engine& e, GameObject& root, Vec2 size) {
+  auto& panel = Child(e, "Panel", root);
+  Place(panel, kCentre, {0, 0}, size);
+  Fill(panel, kPanel);
+  return panel;
+}
+
+void Title(kick::Engine& e, GameObject& panel, const std::string& text, float y) {
+  auto& title = Child(e, "Title", panel);
+  Place(title, {0.5f, 1.0f}, {0, y}, {640, 80});
+  Label(e, title, text, 64, kGold);
+}
+
+kick::Button& MakeButton(kick::Engine& e, GameObject& parent, const char* name,
+                         const std::string& caption, Vec2 anchor, Vec2 position,
+                         std::function<void()> action) {
+  auto& o = Child(e, name, parent);
+  Place(o, anchor, position, kButtonSize);
+  Fill(o, kButton, true);
+  auto& button = o.add_component<kick::Button>();
+  button.on_click.push_back(std::move(action));
+  auto& text = Child(e, "Caption", o);
+  Stretch(text);
+  Label(e, text, caption, 40, kButtonCaption);
+  return button;
+}
+
+// A handler's button action that does nothing once the screen has gone.
+std::function<void()> Bind(SubMenuHandler& handler, void (SubMenuHandler::*action)()) {
+  kick::Ref<SubMenuHandler> h = &handler;
+  return [h, action] {
+    if (auto* live = h.get()) (live->*action)();
+  };
+}
+
+// Both teams' flags and names across the panel, "VS" between them.
+void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float y) {
+  auto& row = Child(e, "Teams", panel);
+  Place(row, {0.5f, 1.0f}, {0, y}, {680, 110});
+
+  auto& my_icon = Child(e, "MyTeamIcon", row);
+  Place(my_icon, {0.0f, 0.5f}, {70, 12}, {96, 64});
+  handler.MyTeamIcon = &Fill(my_icon, kWhite);
+  auto& my_name = Child(e, "MyTeam", row);
+  Place(my_name, {0.0f, 0.5f}, {140, -44}, {280, 40});
+  handler.MyTeam = &Label(e, my_name, "", 32, kWhite, false);
+
+  auto& vs = Child(e, "Vs", row);
+  Place(vs, kCentre, {0, 0}, {100, 60});
+  Label(e, vs, "VS", 48, kGold);
+
+  auto& op_icon = Child(e, "OpponentTeamIcon", row);
+  Place(op_icon, {1.0f, 0.5f}, {-70, 12}, {96, 64});
+  handler.OpponentTeamIcon = &Fill(op_icon, kWhite);
+  auto& op_name = Child(e, "OpponentTeam", row);
+  Place(op_name, {1.0f, 0.5f}, {-140, -44}, {280, 40});
+  handler.OpponentTeam = &Label(e, op_name, "", 32, kWhite, false);
+}
+
+// The promoted-game button: an icon in the panel's corner, hidden until there is a game.
+void PromotedGameButton(kick::Engine& e, GameObject& panel, SubMenuHandler& handler) {
+  auto& o = Child(e, "IconAdsButton", panel);
+  Place(o, {1.0f, 0.0f}, {-70, 70}, {96, 96});
+  Fill(o, {1, 1, 1, 0}, true);
+  o.add_component<kick::Button>().on_click.push_back(Bind(handler, &SubMenuHandler::OnIconClick));
+  auto& icon = Child(e, "Icon", o);
+  Stretch(icon);
+  icon.add_component<kick::RawImage>().raycast_target = false;
+  handler.iconAdsButton = &o;
+}
+
+GameObject& BuildLevelClear(kick::Engine& e) {
+  auto& root = MakeCanvas(e, "LevelClearMenu", kMatchScreenOrder);
+  root.set_tag("LevelClearMenu");
+  auto& handler = root.add_component<SubMenuHandler>();
+  Backdrop(e, root);
+  auto& panel = Panel(e, root, {780, 580});
+  Title(e, panel, "FULL TIME", -60);
+  TeamsRow(e, panel, handler, -170);
+
+  auto& winner = Child(e, "Winner", panel);
+  Place(winner, kCentre, {0, -10}, {150, 100});
+  handler.Winner = &Fill(winner, kWhite);
+  auto& winner_label = Child(e, "Label", winner);
+  Place(winner_label, {0.5f, 0.0f}, {0, -30}, {300, 44});
+  Label(e, winner_label, "WINNER", 40, kGold);
+  winner.set_active(false);
+
+  auto& draw = Child(e, "Draw", panel);
+  Place(draw, kCentre, {0, -10}, {360, 100});
+  Label(e, draw, "DRAW", 80, kGold);
+  draw.set_active(false);
+  handler.Draw = &draw;
+
+  MakeButton(e, panel, "MainMenuButton", "MAIN MENU", {0.5f, 0.0f}, {-170, 80},
+             Bind(handler, &SubMenuHandler::MainMenuButton));
+  MakeButton(e, panel, "RestartButton", "REPLAY", {0.5f, 0.0f}, {170, 80},
+             Bind(handler, &SubMenuHandler::RestartButton));
+  PromotedGameButton(e, panel, handler);
+  return root;
+}
+
+GameObject& BuildLevelFailed(kick::Engine& e) {
+  auto& root = MakeCanvas(e, "LevelFailedMenu", kMatchScreenOrder);
+  root.set_tag("GameOverMenu");
+  auto& handler = root.add_component<SubMenuHandler>();
+  Backdrop(e, root);
+  auto& panel = Panel(e, root, {780, 520});
+  Title(e, panel, "GAME OVER", -60);
+  TeamsRow(e, panel, handler, -180);
+  MakeButton(e, panel, "MainMenuButton", "MAIN MENU", {0.5f, 0.0f}, {-170, 80},
+             Bind(handler, &SubMenuHandler::MainMenuButton));
+  MakeButton(e, panel, "RestartButton", "RETRY", {0.5f, 0.0f}, {170, 80},
+             Bind(handler, &SubMenuHandler::RestartButton));
+  PromotedGameButton(e, panel, handler);
+  return root;
+}
+
+GameObject& BuildPause(kick::Engine& e) {
+  auto& root = MakeCanvas(e, "PauseMenu", kMatchScreenOrder);
+  auto& handler = root.add_component<SubMenuHandler>();
+  Backdrop(e, root);
+  auto& panel = Panel(e, root, {700, 620});
+  Title(e, panel, "PAUSED", -60);
+  TeamsRow(e, panel, handler, -170);
+  MakeButton(e, panel, "ResumeButton", "RESUME", kCentre, {0, -40},
+             Bind(handler, &SubMenuHandler::ResumeButton));
+  MakeButton(e, panel, "RestartButton", "RESTART", kCentre, {0, -140},
+             Bind(handler, &SubMenuHandler::RestartButton));
+  MakeButton(e, panel, "MainMenuButton", "MAIN MENU", kCentre, {0, -240},
+             Bind(handler, &SubMenuHandler::MainMenuButton));
+  return root;
+}
+
+GameObject& BuildRateUs(kick::Engine& e) {
+  auto& root = MakeCanvas(e, "RateUs", kRatingOrder);
+  auto& handler = root.add_component<SubMenuHandler>();
+  Backdrop(e, root);
+  auto& panel = Panel(e, root, {700, 440});
+  Title(e, panel, "ENJOYING THE GAME?", -60);
+  auto& ask = Child(e, "Question", panel);
+  Place(ask, {0.5f, 1.0f}, {0, -140}, {620, 50});
+  Label(e, ask, "Tell us with a rating in the store", 28, kWhite, false);
+
+  auto& stars = Child(e, "Stars", panel);
+  Place(stars, kCentre, {0, 10}, {440, 80});
+  for (int i = 0; i < 5; ++i) {
+    auto& star = Child(e, "Star", stars);
+    Place(star, {0.5f, 0.5f}, {(i - 2) * 88.0f, 0}, {72, 72});
+    Fill(star, kGold);
+  }
+  stars.set_active(false);
+  handler.rateUSStarParent = &stars;
+
+  MakeButton(e, panel, "DisLikeButton", "NOT REALLY", {0.5f, 0.0f}, {-170, 80},
+             Bind(handler, &SubMenuHandler::DisLike));
+  MakeButton(e, panel, "LikeButton", "LOVE IT", {0.5f, 0.0f}, {170, 80},
+             Bind(handler, &SubMenuHandler::Like));
+  return root;
+}
+
+GameObject& BuildLoading(kick::Engine& e) {
+  auto& root = MakeCanvas(e, "Loading", kLoadingOrder);
+  auto& loading = root.add_component<Loading>();
+  loading.loadingTime = 3.0f;
+  Backdrop(e, root, {0.04f, 0.1f, 0.2f, 1});
+
+  auto& title = Child(e, "Title", root);
+  Place(title, kCentre, {0, 90}, {640, 90});
+  Label(e, title, "LOADING", 72, kGold);
+
+  auto& frame = Child(e, "BarFrame", root);
+  Place(frame, kCentre, {0, -10}, {660, 40});
+  Fill(frame, {1, 1, 1, 0.2f});
+  auto& bar = Child(e, "Bar", frame);
+  Place(bar, kCentre, {0, 0}, {648, 28});
+  auto& fill = Fill(bar, kButton);
+  fill.type = kick::Image::Type::Filled;
+  fill.fill_method = kick::Image::FillMethod::Horizontal;
+  fill.fill_amount = 0;
+  loading.loadingBar = &fill;
+
+  auto& percent = Child(e, "Percent", root);
+  Place(percent, kCentre, {0, -80}, {240, 60});
+  loading.loadingText = &Label(e, percent, "0%", 44);
+  return root;
+}
+
+struct Instruction {
+  const char* name;
+  const char* text;
+  Vec2 finger_anchor;  // corner of the HUD control it points at
+  Vec2 finger_position;
+};
+
+// Pass and shoot sit bottom right on the HUD, the stick bottom left.
+constexpr Instruction kInstructions[] = {
+    {"Pass", "TAP PASS TO PLAY THE BALL", {1.0f, 0.0f}, {-310, 190}},
+    {"Steer", "DRAG THE STICK TO RUN", {0.0f, 0.0f}, {190, 230}},
+    {"Shoot", "TAP SHOOT TO HIT THE GOAL", {1.0f, 0.0f}, {-130, 250}},
+};
+
+GameObject& BuildTutorial(kick::Engine& e) {
+  auto& root = MakeCanvas(e, "Tutorial", kTutorialOrder);
+  // The match goes on under the overlay, so it must never take a tap from the HUD.
+  root.add_component<kick::CanvasGroup>().blocks_raycasts = false;
+  auto& manager = root.add_component<TutorialManager>();
+
+  bool first = true;
+  for (const Instruction& step : kInstructions) {
+    auto& panel = Child(e, step.name, root);
+    Stretch(panel);
+
+    auto& banner = Child(e, "Banner", panel);
+    Place(banner, {0.5f, 1.0f}, {0, -150}, {720, 84});
+    Fill(banner, {0, 0, 0, 0.6f});
+    auto& text = Child(e, "Text", banner);
+    Stretch(text);
+    Label(e, text, step.text, 44, kWhite);
+
+    // The holder pins the corner; the finger bobs inside it, so the stroke is the same
+    // length whatever the window's shape.
+    auto& holder = Child(e, "FingerHolder", panel);
+    Place(holder, step.finger_anchor, step.finger_position, {90, 90});
+    auto& finger = Child(e, "Finger", holder);
+    Place(finger, kCentre, {0, 0}, {80, 80});
+    Fill(finger, kWhite);
+    auto& move = finger.add_component<TutorialFingerMove>();
+    move.position = {0, 40, 0};
+    move.Time = 0.6f;
+
+    // Only the first instruction shows until the tutorial's own start step runs.
+    panel.set_active(first);
+    first = false;
+    manager.Instructions.push_back(&panel);
+  }
+  return root;
+}
+
+}  // namespace
+
+void register_match_screens(kick::Engine& engine) {
+  auto& t = engine.templates();
+  t.add("Menu/LevelClearMenu", BuildLevelClear);
+  t.add("Menu/LevelFailedMenu", BuildLevelFailed);
+  t.add("Menu/PauseMenu", BuildPause);
+  t.add("Menu/RateUs", BuildRateUs);
+  t.add("Menu/Loading", BuildLoading);
+  t.add("Menu/Tutorial", BuildTutorial);
+}

@@ -1,0 +1,3 @@
+#include "flow/ads_hooks.h"
+
+std::function<void(const char*)> AdsHooks::request;

@@ -1,0 +1,95 @@
+#include "flow/game_manager.h"
+
+#include "audio/audio_manager.h"
+#include "flow/ads_hooks.h"
+#include "menus/info_popup.h"
+#include "platform/audio_listener.h"
+#include "platform/engine.h"
+#include "platform/render_data.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "progress/constants.h"
+#include "progress/player_prefs_manager.h"
+
+kick::Ref<GameManager> GameManager::instance;
+
+namespace {
+
+// One of `looks` at random on the object's renderer; with no looks the renderer keeps
+// the material it was built with.
+void PickLook(kick::Engine& engine, const std::vector<std::shared_ptr<kick::Material>>& looks,
+              kick::GameObject* target) {
+  if (looks.empty() || !target) return;
+  const int r = engine.random().range(0, static_cast<int>(looks.size()));
+  if (auto* renderer = target->get_component<kick::MeshRenderer>()) renderer->material = looks[r];
+}
+
+}  // namespace
+
+void GameManager::awake() {
+  if (MyTeam) MyTeam->text = Constants::TeamName;
+  if (OpponentTeam) OpponentTeam->text = Constants::Opponent;
+  if (MyTeamIcon) MyTeamIcon->sprite = Constants::SelectedSprite;
+  if (OpponentTeamIcon) OpponentTeamIcon->sprite = Constants::OppositeSprite;
+
+  engine().time().set_time_scale(1);
+  instance = this;
+
+  hudMenu = engine().find_with_tag("HudMenu", true);
+  HideEveryThing();
+
+  PickLook(engine(), GroundMaterials, Stadium.get());
+  PickLook(engine(), HIghlighterMaterials, highlighter.get());
+}
+
+void GameManager::start() {
+  if (auto* popup = InfoPopup::instance.get()) popup->ShowMessage("", 0.1f, 0.1f);
+  if (PlayerPrefsManager::GetCanShowTutorialStatus())
+    engine().templates().instantiate("Menu/Tutorial");
+  if (auto* audio = AudioManager::Instance.get()) audio->playMusic("Music");
+  invoke(1.0, [this] { startWhistle(); });
+
+  Constants::TouchingPlayer = false;
+  Constants::pass = false;
+  Constants::shoot = false;
+  Constants::isGameOver = false;
+  Constants::showVsMode = false;
+  Constants::showChampionship = false;
+  Constants::showWorldCup = false;
+
+  kick::AudioListener::set_volume(engine(), 1);
+  LoadAds();
+}
+
+void GameManager::HideEveryThing() {
+  if (hudMenu) hudMenu->set_active(false);
+}
+
+void GameManager::ShowEveryThing() {
+  if (hudMenu) hudMenu->set_active(true);
+}
+
+void GameManager::startWhistle() {
+  if (auto* audio = AudioManager::Instance.get()) audio->playSFX("Whistle");
+  ShowEveryThing();
+}
+
+void GameManager::PauseGame() {
+  engine().time().set_time_scale(0);
+  HideEveryThing();
+  engine().templates().instantiate("Menu/PauseMenu");
+}
+
+void GameManager::GameOver() {
+  if (Constants::isGameOver) return;
+  Constants::isGameOver = true;
+  invoke(1.0, [this] { LoadFailMenu(); });
+}
+
+void GameManager::LoadFailMenu() {
+  engine().templates().instantiate("Menu/LevelFailedMenu");
+}
+
+void GameManager::LoadAds() {
+  AdsHooks::Request("LoadGameInstertitialsAds");
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The match scene's controller: dresses the HUD, starts the music and the
+// opening whistle, owns the HUD's visibility and the pause.
+
+#include <memory>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/object.h"
+
+namespace kick {
+class GameObject;
+class Text;
+class Image;
+struct Material;
+}  // namespace kick
+
+class GameManager : public kick::Behaviour {
+ public:
+  static kick::Ref<GameManager> instance;
+
+  void awake() override;
+  void start() override;
+
+  void HideEveryThing();
+  void ShowEveryThing();
+  void startWhistle();
+  void PauseGame();
+  void GameOver();
+  void LoadFailMenu();
+  void LoadAds();
+
+  std::vector<std::shared_ptr<kick::Material>> GroundMaterials;      // candidate looks for the pitch
+  kick::Ref<kick::GameObject> Stadium;                              // the pitch
+  std::vector<std::shared_ptr<kick::Material>> HIghlighterMaterials; // candidate looks for the highlighter
+  kick::Ref<kick::GameObject> highlighter;                          // the highlighter mesh
+  kick::Ref<kick::Text> MyTeam;                                     // HUD name of the user's team
+  kick::Ref<kick::Image> MyTeamIcon;                                // HUD flag of the user's team
+  kick::Ref<kick::Text> OpponentTeam;                               // HUD name of the opponent
+  kick::Ref<kick::Image> OpponentTeamIcon;                          // HUD flag of the opponent
+  kick::Ref<kick::GameObject> hudMenu;                              // the match HUD
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The first-match tutorial: pass, steer, shoot, one instruction at a time.
+
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace kick {
+class GameObject;
+}
+
+class TutorialManager : public kick::Behaviour {
+ public:
+  static kick::Ref<TutorialManager> instance;
+
+  void awake() override;
+  void start() override;
+
+  void nextTutorial();
+  // True when the tutorial may still be shown and one is open at step `step`.
+  static bool AtStep(int step);
+
+  std::vector<kick::Ref<kick::GameObject>> Instructions;  // the panels in step order
+  int next = 0;                                           // index of the instruction on screen
+};
+
+class TutorialFingerMove : public kick::Behaviour {
+ public:
+  void start() override;
+
+  kick::Vec3 position{0};  // only y is used: the local height the finger moves to
+  float Time = 0.6f;       // seconds of one stroke
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The pitch's trigger volumes: touch lines, goal lines, goals and penalty areas.
+// They notice the ball going out or in, send stray players back and keep the
+// keepers in their areas.
+
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace kick {
+class GameObject;
+class MeshRenderer;
+}  // namespace kick
+class Sphere;
+class InGameState_Script;
+
+// Along each touch line, outside the field.
+class Banda_Script : public kick::Behaviour {
+ public:
+  void start() override;
+  void trigger_enter(kick::Collider& other) override;
+
+  kick::Ref<Sphere> sphere;  // the ball
+};
+
+// Along each goal line beside the goal.
+class Corner_Script : public kick::Behaviour {
+ public:
+  void start() override;
+  void trigger_enter(kick::Collider& other) override;
+
+  kick::Ref<kick::GameObject> downPosition;    // one corner spot of this goal line
+  kick::Ref<kick::GameObject> upPosition;      // the other corner spot
+  kick::Ref<kick::GameObject> area;            // corner zone near this goal (box volume)
+  kick::Ref<kick::GameObject> point_goalkick;  // goal-kick spot and facing for this end
+  kick::Ref<kick::GameObject> goalKeeper;      // the keeper defending this end
+  kick::Ref<Sphere> sphere;                    // the ball
+};
+
+// Inside each goal; the net bulges around the ball while it is in.
+class Goal_Script : public kick::Behaviour {
+ public:
+  static constexpr float kBulgeRadius = 3.0f;
+
+  void start() override;
+  void trigger_enter(kick::Collider& other) override;
+  void trigger_stay(kick::Collider& other) override;
+
+  kick::Ref<Sphere> sphere;                       // the ball
+  kick::Ref<kick::GameObject> goalKeeper;         // the keeper of this goal; its tag says who scores here
+  kick::Ref<InGameState_Script> ingame;           // the referee
+  kick::Ref<kick::MeshRenderer> red;              // the net's mesh
+  std::vector<kick::Vec3> arrayOriginalVertices;  // the net's vertices at start, local frame
+};
+
+// Each penalty area: a keeper leaving it turns back.
+class Area_Script : public kick::Behaviour {
+ public:
+  void trigger_leave(kick::Collider& other) override;
+};
+
+// Sends an outfield player (not the ball's owner) back toward its position.
+void SendPlayerBack(kick::GameObject& body, InGameState_Script& referee, Sphere& sphere);

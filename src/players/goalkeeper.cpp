@@ -1,0 +1,288 @@
+#include "players/goalkeeper.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "match/in_game_state.h"
+#include "match/sphere.h"
+#include "platform/animation/animation.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact.h"
+#include "platform/physics/rigid_body.h"
+
+namespace {
+
+constexpr float kRunSpeed = 6.0f;
+constexpr float kTurnDegrees = 10.0f;     // per frame, per unit of steer
+constexpr float kArrivedDistance = 1.0f;  // local length at which the keeper is back on its spot
+constexpr float kCatchHeight = 0.35f;     // local height below which a touching ball is gathered
+constexpr float kThrowRelease = 0.65f;    // clip time at which the throw leaves the hand
+constexpr float kDiveMoveUntil = 0.45f;   // clip time until which a dive carries the body sideways
+constexpr float kHighDiveSpeed = 7.0f;
+constexpr float kLowDiveSpeed = 4.0f;
+constexpr float kDiveAngle = 90.0f;
+constexpr float kDiveMinSpeed = 5.0f;
+// Radians to degrees as the dive rule has always counted them: slightly short of 180/pi.
+constexpr float kDegreesPerRadian = 57.0f;
+constexpr float kHoldMin = 2.0f;
+constexpr float kHoldMax = 5.0f;
+
+constexpr const char* kRest = "goalkeeper_rest";
+constexpr const char* kRunning = "running";
+constexpr const char* kGetBallFront = "goalkeeper_get_ball_front";
+constexpr const char* kCatchBall = "goalkeeper_catch_ball";
+constexpr const char* kThrowOut = "goalkeeper_throw_out";
+constexpr const char* kLeftUp = "goalkeeper_clear_left_up";
+constexpr const char* kRightUp = "goalkeeper_clear_right_up";
+constexpr const char* kLeftDown = "goalkeeper_clear_left_down";
+constexpr const char* kRightDown = "goalkeeper_clear_right_down";
+
+constexpr const char* kJumpLeftTag = "GoalKeeper_Jump_Left";
+constexpr const char* kJumpRightTag = "GoalKeeper_Jump_Right";
+
+struct Dive {
+  const char* clip;
+  float speed;  // along the keeper's right axis; negative goes left
+};
+
+const Dive* dive_of(GoalKeeper_Script::GoalKeeper_State state) {
+  static const Dive left_up{kLeftUp, -kHighDiveSpeed};
+  static const Dive right_up{kRightUp, kHighDiveSpeed};
+  static const Dive left_down{kLeftDown, -kLowDiveSpeed};
+  static const Dive right_down{kRightDown, kLowDiveSpeed};
+  switch (state) {
+    case GoalKeeper_Script::JUMP_LEFT:
+      return &left_up;
+    case GoalKeeper_Script::JUMP_RIGHT:
+      return &right_up;
+    case GoalKeeper_Script::JUMP_LEFT_DOWN:
+      return &left_down;
+    case GoalKeeper_Script::JUMP_RIGHT_DOWN:
+      return &right_down;
+    default:
+      return nullptr;
+  }
+}
+
+// The object a collider belongs to as a body: its rigid body's object when it has one.
+kick::GameObject& body_object(kick::Collider& c) {
+  kick::RigidBody* body = c.attached_rigid_body();
+  return body ? body->game_object() : c.game_object();
+}
+
+kick::RigidBody* ball_body(const Sphere& ball) {
+  return ball.game_object().get_component<kick::RigidBody>();
+}
+
+InGameState_Script* referee(kick::Engine& engine) {
+  kick::GameObject* camera = engine.find_with_tag("MainCamera");
+  return camera ? camera->get_component<InGameState_Script>() : nullptr;
+}
+
+}  // namespace
+
+const char* GoalKeeper_Script::to_string(GoalKeeper_State state) {
+  switch (state) {
+    case RESTING:
+      return "RESTING";
+    case GO_ORIGIN:
+      return "GO_ORIGIN";
+    case STOLE_BALL:
+      return "STOLE_BALL";
+    case GET_BALL_DOWN:
+      return "GET_BALL_DOWN";
+    case UP_WITH_BALL:
+      return "UP_WITH_BALL";
+    case PASS_HAND:
+      return "PASS_HAND";
+    case GOAL_KICK:
+      return "GOAL_KICK";
+    case JUMP_LEFT:
+      return "JUMP_LEFT";
+    case JUMP_RIGHT:
+      return "JUMP_RIGHT";
+    case JUMP_LEFT_DOWN:
+      return "JUMP_LEFT_DOWN";
+    case JUMP_RIGHT_DOWN:
+      return "JUMP_RIGHT_DOWN";
+  }
+  return "?";
+}
+
+kick::Animation& GoalKeeper_Script::anim() const {
+  auto* a = game_object().get_component<kick::Animation>();
+  if (!a) throw std::runtime_error("goalkeeper without an Animation component");
+  return *a;
+}
+
+void GoalKeeper_Script::start() {
+  initial_Position = transform().position();
+  state = RESTING;
+  kick::Animation& a = anim();
+  for (const char* clip : {kRunning, kRightUp, kLeftUp, kRightDown, kLeftDown})
+    a.set_speed(clip, 1.0f);
+}
+
+namespace {
+
+// Steer = local x over the full local length of the target; zero on top of it.
+float steer_toward(const kick::Transform& t, kick::Vec3 target, float* local_length = nullptr) {
+  kick::Vec3 local = t.inverse_transform_point(target);
+  float d = glm::length(local);
+  if (local_length) *local_length = d;
+  return d > 0 ? local.x / d : 0.0f;
+}
+
+void glue_to_hand(Sphere& ball, const kick::GameObject& hand) {
+  ball.transform().set_position(hand.transform().position());
+  ball.transform().set_rotation(hand.transform().rotation());
+}
+
+}  // namespace
+
+void GoalKeeper_Script::frame_step() {
+  Sphere* ball = sphere.get();
+  if (!ball) return;
+  kick::Transform& t = transform();
+  kick::Animation& a = anim();
+  float dt = engine().time().delta();
+  kick::Vec3 ball_position = ball->transform().position();
+
+  switch (state) {
+    case RESTING: {
+      if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisY);
+      if (!a.is_playing(kRest)) a.play(kRest);
+      t.look_at({ball_position.x, t.position().y, ball_position.z});
+      if (glm::distance(t.position(), ball_position) < kChaseDistance) state = STOLE_BALL;
+      break;
+    }
+    case GO_ORIGIN: {
+      a.play(kRunning);
+      float d = 0;
+      float steer = steer_toward(t, initial_Position, &d);
+      t.rotate({0, steer * kTurnDegrees, 0});
+      t.set_position(t.position() + t.forward() * kRunSpeed * dt);
+      if (d < kArrivedDistance) state = RESTING;
+      break;
+    }
+    case STOLE_BALL: {
+      a.play(kRunning);
+      t.rotate({0, steer_toward(t, ball_position) * kTurnDegrees, 0});
+      t.set_position(t.position() + t.forward() * kRunSpeed * dt);
+      break;
+    }
+    case GET_BALL_DOWN: {
+      if (hand_bone) glue_to_hand(*ball, *hand_bone);
+      if (!a.is_playing(kGetBallFront)) {
+        a.play(kCatchBall);
+        state = UP_WITH_BALL;
+      }
+      break;
+    }
+    case UP_WITH_BALL: {
+      if (a.is_playing(kCatchBall)) {
+        if (hand_bone) glue_to_hand(*ball, *hand_bone);
+        if (centro_campo) t.look_at(centro_campo->transform().position());
+        break;
+      }
+      if (kick::RigidBody* body = ball_body(*ball)) body->set_is_kinematic(true);
+      if (hand_bone) glue_to_hand(*ball, *hand_bone);
+      timeToSacar -= dt;
+      if (timeToSacar < 0) {
+        timeToSacar = engine().random().range(kHoldMin, kHoldMax);
+        a.play(kThrowOut);
+        state = PASS_HAND;
+      }
+      break;
+    }
+    case PASS_HAND: {
+      kick::RigidBody* body = ball_body(*ball);
+      float clip_time = a.normalized_time(kThrowOut);
+      if (clip_time < kThrowRelease && body && body->is_kinematic() && hand_bone)
+        glue_to_hand(*ball, *hand_bone);
+      // Only the first frame past the release finds the ball still kinematic.
+      if (clip_time > kThrowRelease && body && body->is_kinematic()) {
+        body->set_is_kinematic(false);
+        body->add_force(t.forward() * kThrowForward + kick::Vec3{0, kThrowLift, 0});
+      }
+      if (!a.is_playing(kThrowOut)) state = GO_ORIGIN;
+      break;
+    }
+    case GOAL_KICK:
+      break;
+    case JUMP_LEFT:
+    case JUMP_RIGHT:
+    case JUMP_LEFT_DOWN:
+    case JUMP_RIGHT_DOWN: {
+      const Dive& dive = *dive_of(state);
+      if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisX);
+      if (a.normalized_time(dive.clip) < kDiveMoveUntil)
+        t.set_position(t.position() + t.right() * dive.speed * dt);
+      if (!a.is_playing(dive.clip)) {
+        state = STOLE_BALL;
+        if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisY);
+      }
+      break;
+    }
+  }
+}
+
+void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
+  InGameState_Script* ref = referee(engine());
+  if (!ref || ref->state != PLAYING) return;
+  if (!contact.collider) return;
+  kick::GameObject& other = body_object(*contact.collider);
+  if (!other.compare_tag("Ball")) return;
+  // Holding, throwing, taking a goal kick or diving: the ball only bounces off.
+  if (state < RESTING || state > GET_BALL_DOWN) return;
+  ref->lastTouched = &game_object();
+  if (transform().inverse_transform_point(other.transform().position()).y < kCatchHeight) {
+    Sphere* ball = sphere.get();
+    if (!ball) ball = other.get_component<Sphere>();
+    if (ball) ball->set_owner(nullptr);
+    anim().play(kGetBallFront);
+    state = GET_BALL_DOWN;
+  }
+}
+
+bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script& keeper,
+               bool low) {
+  kick::GameObject& other = body_object(ball);
+  if (!other.compare_tag("Ball")) return false;
+  kick::RigidBody* body = ball.attached_rigid_body();
+  if (!body) body = other.get_component<kick::RigidBody>();
+  kick::Vec3 facing = keeper.transform().forward();
+  kick::Vec3 velocity = body ? body->velocity() : kick::Vec3{0};
+  kick::Vec3 direction = kick::normalized(velocity);
+  // Rounding must not push a ball flying straight at the keeper outside acos's range.
+  float cosine = std::clamp(glm::dot(facing, direction), -1.0f, 1.0f);
+  float angle = std::acos(cosine) * kDegreesPerRadian;
+  float speed = glm::length(velocity);
+  if (low) kick::log_line(fmt::format("det {} speed {}", angle, speed));
+
+  if (!(angle > kDiveAngle && speed > kDiveMinSpeed && body && !body->is_kinematic())) return false;
+  bool left = volume.compare_tag(kJumpLeftTag);
+  if (!left && !volume.compare_tag(kJumpRightTag)) return false;
+  using K = GoalKeeper_Script;
+  K::GoalKeeper_State next =
+      left ? (low ? K::JUMP_LEFT_DOWN : K::JUMP_LEFT) : (low ? K::JUMP_RIGHT_DOWN : K::JUMP_RIGHT);
+  keeper.state = next;
+  keeper.anim().play(dive_of(next)->clip);
+  if (!low) kick::log_line(left ? "Left" : "Right");
+  return true;
+}
+
+void GoalKeeperJump::trigger_enter(kick::Collider& other) {
+  if (GoalKeeper_Script* keeper = goalKeeper.get()) DiveCheck(other, game_object(), *keeper, false);
+}
+
+void GoalKeeperJump_Down::trigger_enter(kick::Collider& other) {
+  if (GoalKeeper_Script* keeper = goalKeeper.get()) DiveCheck(other, game_object(), *keeper, true);
+}

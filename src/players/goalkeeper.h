@@ -1,0 +1,67 @@
+#pragma once
+// A goalkeeper of either side: watches the ball, runs out at it, gathers a low
+// ball, holds it, throws it out and walks back; dives sideways at a fast shot.
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace kick {
+class GameObject;
+class Animation;
+class CapsuleCollider;
+}  // namespace kick
+class Sphere;
+
+class GoalKeeper_Script : public kick::Behaviour {
+ public:
+  enum GoalKeeper_State : int {
+    RESTING = 0,
+    GO_ORIGIN = 1,
+    STOLE_BALL = 2,
+    GET_BALL_DOWN = 3,
+    UP_WITH_BALL = 4,
+    PASS_HAND = 5,
+    GOAL_KICK = 6,
+    JUMP_LEFT = 7,
+    JUMP_RIGHT = 8,
+    JUMP_LEFT_DOWN = 9,
+    JUMP_RIGHT_DOWN = 10,
+  };
+  static const char* to_string(GoalKeeper_State state);
+
+  static constexpr float kChaseDistance = 10.0f;
+  static constexpr float kThrowForward = 5000.0f;
+  static constexpr float kThrowLift = 1300.0f;
+
+  void start() override;
+  void frame_step() override;
+  void contact_stay(const kick::Contact& contact) override;
+
+  kick::Animation& anim() const;
+
+  GoalKeeper_State state = RESTING;              // current state
+  kick::Ref<kick::GameObject> centro_campo;      // the centre of the pitch
+  kick::Ref<Sphere> sphere;                      // the match ball
+  kick::Vec3 initial_Position{0};                // the keeper's spot
+  kick::Ref<kick::GameObject> hand_bone;         // where the held ball is glued
+  float timeToSacar = 1.0f;                      // countdown from standing with the ball to the throw
+  kick::Ref<kick::CapsuleCollider> capsuleCollider;  // the body collider, turned for dives
+};
+
+// High-dive volume in front of a goal; its tag gives the side of the dive.
+class GoalKeeperJump : public kick::Behaviour {
+ public:
+  void trigger_enter(kick::Collider& other) override;
+  kick::Ref<GoalKeeper_Script> goalKeeper;  // the keeper it serves
+};
+
+// Low-dive volume in front of a goal.
+class GoalKeeperJump_Down : public kick::Behaviour {
+ public:
+  void trigger_enter(kick::Collider& other) override;
+  kick::Ref<GoalKeeper_Script> goalKeeper;  // the keeper it serves
+};
+
+// The shared dive rule: true when the keeper dives. `low` picks the low-dive clips.
+bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script& keeper, bool low);

@@ -1,0 +1,131 @@
+#pragma once
+// An outfield player of either team: its data, stamina, selectability, head
+// look and bars, the per-frame state machine, the user's control of the selected
+// player, the computer's attack, the tap-to-aim pass and winning the ball on contact.
+// The tag tells the teams apart: "PlayerTeam1" the user's, "OponentTeam" the computer's.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/gui.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace kick {
+class GameObject;
+class Texture;
+class Animation;
+class CapsuleCollider;
+class RigidBody;
+}  // namespace kick
+class Sphere;
+class InGameState_Script;
+
+class Player_Script : public kick::Behaviour {
+ public:
+  using ObjectRef = kick::Ref<kick::GameObject>;
+
+  enum TypePlayer : int { DEFENDER = 0, MIDDLER = 1, ATTACKER = 2 };
+  enum Player_State : int {
+    PREPARE_TO_KICK_OFF = 0,
+    KICK_OFFER = 1,
+    RESTING = 2,
+    GO_ORIGIN = 3,
+    CONTROLLING = 4,
+    PASSING = 5,
+    SHOOTING = 6,
+    MOVE_AUTOMATIC = 7,
+    ONE_STEP_BACK = 8,
+    STOLE_BALL = 9,
+    OPONENT_ATTACK = 10,
+    PICK_BALL = 11,
+    CHANGE_DIRECTION = 12,
+    THROW_IN = 13,
+    CORNER_KICK = 14,
+    TACKLE = 15,
+  };
+  static const char* to_string(Player_State state);
+
+  static constexpr float STAMINA_DIVIDER = 64.0f;
+  static constexpr float STAMINA_MIN = 0.5f;
+  static constexpr float STAMINA_MAX = 1.0f;
+  static constexpr float initialDisplacement = 20.0f;
+
+  void awake() override;
+  void start() override;
+  void frame_step() override;
+  void after_frame_step() override;
+  void gui_pass(kick::Gui& gui) override;
+  void contact_stay(const kick::Contact& contact) override;
+
+  void Case_Controlling();
+  void Case_Oponent_Attack();
+  bool NoOneInFront(const std::vector<ObjectRef>& team_players);
+  kick::Routine disablePlayerTouch();
+
+  // Helpers the state machine shares (local frame, steering, turning, running).
+  float StaminaFactor() const;
+  float SteerToward(kick::Vec3 target, bool behind_rule, float* local_length = nullptr);
+  void Turn(float degrees_per_unit_steer);
+  void Run(float speed);
+  void FaceBall();
+  kick::Animation& anim() const;
+  bool IsUsers() const;  // tagged "PlayerTeam1"
+
+  kick::GuiStyle guiStyle;                   // style of the name label
+  std::string Name;                          // text of the name label
+  TypePlayer type = MIDDLER;                 // playing role, read at corners
+  float Speed = 1.0f;                        // multiplier of the running speeds
+  kick::Vec3 actualVelocityPlayer{0};        // this frame's displacement while steered or attacking
+  kick::Vec3 oldVelocityPlayer{0};           // the previous frame's
+  kick::Ref<Sphere> sphere;                  // the match ball
+  std::vector<ObjectRef> players;            // every "PlayerTeam1" object
+  std::vector<ObjectRef> oponents;           // every "OponentTeam" object
+  kick::Vec3 resetPosition{0};               // kick-off position
+  kick::Vec3 initialPosition{0};             // home position during play
+  float inputSteer = 0;                      // last steering value
+  ObjectRef goalPosition;                    // the goal this player attacks
+  ObjectRef headTransform;                   // the head bone
+  bool temporallyUnselectable = true;        // skipped by selection and ball contact
+  float timeToBeSelectable = 1.0f;           // countdown of the unselectable period
+  float maxDistanceFromPosition = 20.0f;     // radius of the player's zone
+  Player_State state = PREPARE_TO_KICK_OFF;  // current state
+  float timeToRemove = 3.0f;                 // time since the player last stood still in its zone
+  float timeToPass = 1.0f;               // countdown to the computer carrier's next pass decision
+  ObjectRef hand_bone;                   // the hand bone, where a throw-in is held
+  kick::Ref<InGameState_Script> inGame;  // the referee
+  std::shared_ptr<kick::Texture> barTexture;         // fill of the power and stamina bars
+  std::shared_ptr<kick::Texture> barStaminaTexture;  // background of the stamina bar
+  int barPosition = 0;                               // width of the shot-power bar, 0..63
+  kick::Quat initialRotation{1, 0, 0, 0};            // rest-pose correction of the head
+  float stamina = 64.0f;                             // current stamina
+  ObjectRef TouchPlayer;                             // the team-mate tapped by the user
+
+  // Every write of `state` goes through here so the event log and tests see it.
+  void set_state(Player_State next) { state = next; }
+
+ private:
+  void HandleState();
+  void TapToAimCheck();
+  void ReleasePass();
+  void ReleaseShot();
+  void GoOrigin();
+  void Passing();
+  void Shooting();
+  void MoveAutomatic();
+  void OneStepBack();
+  void StoleBall();
+  void ChangeDirection();
+  void Tackle();
+  ObjectRef ChooseReceiver() const;
+  kick::Vec3 BallPosition() const;
+  kick::RigidBody* BallBody() const;
+  void SetCapsuleEnabled(bool enabled);
+  static void PlaySound(const char* name);
+
+  kick::Animation* anim_ = nullptr;  // cached animation component
+  bool capsuleOffForTurn_ = false;   // the reversal switched the capsule off
+};

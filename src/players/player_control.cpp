@@ -1,0 +1,196 @@
+#include <glm/glm.hpp>
+
+#include "match/in_game_state.h"
+#include "match/layers.h"
+#include "match/sphere.h"
+#include "platform/animation/animation.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "players/player.h"
+#include "progress/constants.h"
+
+namespace {
+
+constexpr float kTapRayLength = 10000.0f;
+constexpr float kTouchLinger = 0.5f;       // seconds the tap flag outlives the touch
+constexpr float kReversalPush = -1500.0f;  // along the reversed facing: the new direction
+constexpr float kCarrierRun = 4.0f;
+constexpr float kCarrierRoll = 5.0f;  // what the ball is told the carrier moves at
+constexpr float kShootingRange = 20.0f;
+constexpr float kTakeBelow = 0.35f;  // local height under which a touch takes the ball
+
+}  // namespace
+
+void Player_Script::Case_Controlling() {
+  if (!sphere) return;
+  kick::GameObject* me = &game_object();
+  if (sphere->inputPlayer != me) {
+    set_state(MOVE_AUTOMATIC);
+    return;
+  }
+
+  if (sphere->fVertical == 0 && sphere->fHorizontal == 0) {
+    anim().play("rest");
+  } else {
+    oldVelocityPlayer = actualVelocityPlayer;
+
+    // The stick steers relative to the view: the referee rides on the camera.
+    kick::Vec3 right = kick::kRight;
+    kick::Vec3 ahead = kick::kForward;
+    if (inGame) {
+      right = inGame->transform().right();
+      ahead = inGame->transform().forward();
+    }
+
+    const bool owner = sphere->owner == me;
+    const char* starting = owner ? "starting_ball" : "starting";
+    float base = 5.0f;
+    if (anim().is_playing("rest")) {
+      anim().play(starting);
+      base = 1.0f;
+    }
+    if (!anim().is_playing(starting)) anim().play(owner ? "running_ball" : "running");
+
+    const kick::Vec3 here = transform().position();
+    const float h = sphere->fHorizontal;
+    const float v = sphere->fVertical;
+    transform().look_at(
+        {here.x + right.x * h + ahead.x * v, here.y, here.z + right.z * h + ahead.z * v});
+
+    actualVelocityPlayer = transform().forward() * base * delta_time() * StaminaFactor() * Speed;
+    transform().set_position(here + actualVelocityPlayer);
+
+    const kick::Vec3 before = kick::normalized(oldVelocityPlayer);
+    const kick::Vec3 now = kick::normalized(actualVelocityPlayer);
+    if (glm::dot(before, now) < 0 && sphere->owner == me) {
+      anim().play("turn");
+      set_state(CHANGE_DIRECTION);
+      // Face the old run while the clip plays; the end of the turn flips back.
+      transform().rotate({0, 180.0f, 0});
+      sphere->set_owner(nullptr);
+      SetCapsuleEnabled(false);
+      if (kick::RigidBody* body = BallBody())
+        body->add_force(transform().forward() * kReversalPush, kick::ForceMode::Force);
+    }
+  }
+
+  if (sphere->bPassButton && sphere->owner == me) {
+    PlaySound("Pass");
+    anim().play("pass");
+    timeToBeSelectable = 2.0f;
+    set_state(PASSING);
+    sphere->pressiPhonePassButton = false;
+    sphere->bPassButton = false;
+  }
+  // Coming second, a shot in the same frame as a pass wins the state and the clip.
+  if (sphere->bShootButtonFinished && sphere->owner == me) {
+    PlaySound("Kick");
+    anim().play("shoot");
+    timeToBeSelectable = 2.0f;
+    set_state(SHOOTING);
+    sphere->bShootButtonFinished = false;
+    sphere->pressiPhoneShootButton = false;
+  }
+  if (sphere->bPassButton && sphere->owner != me) {
+    anim().play("tackle");
+    PlaySound("Slide");
+    set_state(TACKLE);
+    sphere->bPassButton = false;
+    sphere->pressiPhonePassButton = false;
+  }
+}
+
+void Player_Script::Case_Oponent_Attack() {
+  actualVelocityPlayer = transform().forward() * kCarrierRoll * delta_time();
+  anim().play("running_ball");
+  if (goalPosition) {
+    SteerToward(goalPosition->transform().position(), false);
+    Turn(10.0f);
+  }
+  Run(kCarrierRun * StaminaFactor() * Speed);
+
+  timeToPass -= delta_time();
+  if (timeToPass < 0 && NoOneInFront(oponents)) {
+    timeToPass = engine().random().range(1.0f, 5.0f);
+    set_state(PASSING);
+    anim().play("pass");
+    PlaySound("Pass");
+    timeToBeSelectable = 1.0f;
+    temporallyUnselectable = true;
+  }
+
+  if (!goalPosition) return;
+  const kick::Vec3 goal = goalPosition->transform().position();
+  if (glm::distance(transform().position(), goal) < kShootingRange &&
+      transform().inverse_transform_point(goal).z > 0) {
+    set_state(SHOOTING);
+    anim().play("shoot");
+    PlaySound("Kick");
+    timeToBeSelectable = 1.0f;
+    temporallyUnselectable = true;
+  }
+}
+
+bool Player_Script::NoOneInFront(const std::vector<ObjectRef>& team_players) {
+  // Despite the name: true as soon as someone of the array is ahead of this player.
+  for (const ObjectRef& mate : team_players)
+    if (mate && transform().inverse_transform_point(mate->transform().position()).z > 0)
+      return true;
+  return false;
+}
+
+kick::Routine Player_Script::disablePlayerTouch() {
+  co_await kick::wait_seconds(kTouchLinger);
+  Constants::TouchingPlayer = false;
+}
+
+void Player_Script::TapToAimCheck() {
+  kick::GameObject* me = &game_object();
+  for (const kick::Touch& touch : engine().input().touches()) {
+    if (touch.phase == kick::TouchPhase::Began) {
+      // Only the carrier acts on a tap, so the others skip the ray.
+      if (!sphere || sphere->owner != me) continue;
+      kick::Camera* camera = kick::Camera::main(engine());
+      kick::PhysicsWorld* world = engine().system<kick::PhysicsWorld>();
+      if (!camera || !world) continue;
+      const auto hit = world->raycast(camera->screen_point_to_ray(touch.position), kTapRayLength,
+                                      match_layers::kRaycastMask);
+      if (!hit || !hit->object || !hit->object->compare_tag("Touch")) continue;
+      Constants::TouchingPlayer = true;
+      TouchPlayer = hit->object->parent();
+      anim().play("rest");
+      Constants::pass = true;
+    } else if (touch.phase == kick::TouchPhase::Ended) {
+      Constants::pass = false;
+      start_routine(disablePlayerTouch());
+    }
+  }
+}
+
+void Player_Script::contact_stay(const kick::Contact& contact) {
+  if (!contact.collider) return;
+  kick::GameObject* other =
+      contact.body ? &contact.body->game_object() : &contact.collider->game_object();
+  if (!other->compare_tag("Ball")) return;
+  if (temporallyUnselectable) return;
+
+  kick::GameObject* me = &game_object();
+  if (inGame) inGame->lastTouched = me;
+  // A slide brings the ball to the tackler's feet before it is judged.
+  if (state == TACKLE)
+    other->transform().set_position(transform().position() + transform().forward());
+
+  if (transform().inverse_transform_point(other->transform().position()).y < kTakeBelow) {
+    if (contact.body)
+      contact.body->set_rotation(kick::kIdentity);
+    else
+      other->transform().set_rotation(kick::kIdentity);
+    if (sphere) sphere->set_owner(me);
+    if (game_object().compare_tag("OponentTeam")) set_state(OPONENT_ATTACK);
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// A bare engine with the game's content and the match screens, a preference store in
+// memory per test, program-start globals, and the event log and ads requests captured.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/content.h"
+#include "content/match_screens.h"
+#include "flow/ads_hooks.h"
+#include "platform/engine.h"
+#include "platform/prefs_store.h"
+#include "progress/constants.h"
+#include "progress/player_prefs_manager.h"
+
+class FlowTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Constants::reset_for_tests();
+    PlayerPrefsManager::Bind(store.get());
+    AdsHooks::request = [this](const char* name) { ads.emplace_back(name); };
+    install_content(engine);
+    register_match_screens(engine);
+    engine.events().set_writer(
+        [this](const std::string& line) { events.push_back(nlohmann::json::parse(line)); });
+  }
+  void TearDown() override {
+    engine.events().set_writer(nullptr);
+    AdsHooks::request = nullptr;
+    PlayerPrefsManager::Bind(nullptr);
+    Constants::reset_for_tests();
+  }
+
+  void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
+
+  // Events of one type, optionally with one field equal to a value.
+  std::vector<nlohmann::json> of_type(std::string_view type) const {
+    std::vector<nlohmann::json> found;
+    for (auto& e : events)
+      if (e["type"] == type) found.push_back(e);
+    return found;
+  }
+  int count(std::string_view type, const char* field, const std::string& value) const {
+    int n = 0;
+    for (auto& e : of_type(type))
+      if (e.contains(field) && e[field] == value) ++n;
+    return n;
+  }
+  int screens(const std::string& path) const { return count("screen", "path", path); }
+  int sounds(const std::string& name) const { return count("sound", "name", name); }
+  int ads_requests(const std::string& name) const {
+    int n = 0;
+    for (auto& a : ads) n += a == name;
+    return n;
+  }
+
+  // First object of that name under `root`, depth first, inactive ones included.
+  static kick::GameObject* find_in(kick::GameObject& root, std::string_view name) {
+    for (auto* child : root.transform().children()) {
+      kick::GameObject& c = child->game_object();
+      if (c.name() == name) return &c;
+      if (auto* deeper = find_in(c, name)) return deeper;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<kick::PrefsStore> store = kick::PrefsStore::open_in_memory();
+  std::vector<nlohmann::json> events;
+  std::vector<std::string> ads;
+  kick::Engine engine;  // last, so it goes first and its destroy steps still see the rest
+};
