@@ -6,6 +6,7 @@
 #include "content/popup_content.h"
 #include "platform/animation/animation_system.h"
 #include "platform/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/sound.h"
 #include "platform/ui/event_system.h"
 #include "platform/value_motion.h"
@@ -13,6 +14,7 @@
 void install_content(kick::Engine& engine) {
   // Systems first, in frame order, so none is added half-way through a frame.
   if (!engine.system<kick::EventSystem>()) engine.add_system<kick::EventSystem>();
+  kick::PhysicsWorld::of(engine);
   kick::SoundSystem::of(engine);
   kick::ValueMotions::of(engine);
   kick::AnimationSystem::of(engine);
