@@ -2,6 +2,8 @@
 
 #include "content/audio_content.h"
 #include "content/bootstrap_scene.h"
+#include "content/match_resources.h"
+#include "content/match_scene.h"
 #include "content/match_screens.h"
 #include "content/popup_content.h"
 #include "platform/animation/animation_system.h"
@@ -20,6 +22,8 @@ void install_content(kick::Engine& engine) {
   kick::AnimationSystem::of(engine);
   register_audio_content(engine);
   register_popup_content(engine);
+  register_match_resources(engine);
+  register_match_scene(engine);
   register_match_screens(engine);
   register_bootstrap_scene(engine);
 }

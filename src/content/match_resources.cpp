@@ -1,0 +1,305 @@
+#include "content/match_resources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render_data.h"
+#include "progress/progression.h"
+
+namespace match_resources {
+namespace {
+
+using kick::Color;
+
+// A texture painted pixel by pixel; rows go bottom to top, as the textures store them.
+std::shared_ptr<kick::Texture> Paint(int w, int h, const std::function<Color(int x, int y)>& at) {
+  auto t = std::make_shared<kick::Texture>();
+  t->width = w;
+  t->height = h;
+  t->rgba.resize(static_cast<size_t>(w) * h * 4);
+  auto byte = [](float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Color c = at(x, y);
+      uint8_t* p = &t->rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = byte(c.r), p[1] = byte(c.g), p[2] = byte(c.b), p[3] = byte(c.a);
+    }
+  t->revision = 1;
+  return t;
+}
+
+std::shared_ptr<kick::Sprite> SpriteOf(std::shared_ptr<kick::Texture> texture) {
+  auto s = std::make_shared<kick::Sprite>();
+  s->rect = {0, 0, float(texture->width), float(texture->height)};
+  s->texture = std::move(texture);
+  return s;
+}
+
+// A small fixed pattern of shades, so flat colours do not look printed.
+float Grain(int x, int y) {
+  uint32_t n = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+  n = (n ^ (n >> 13)) * 1274126177u;
+  return ((n >> 24) / 255.0f - 0.5f) * 0.04f;
+}
+
+Color Shade(Color c, float d) {
+  return {c.r + d, c.g + d, c.b + d, c.a};
+}
+
+struct Kit {
+  std::string_view colour;
+  Color shirt;
+  Color accent;  // the stripe, the number panel and the socks
+};
+
+constexpr Kit kKits[] = {
+    {"Red", {0.85f, 0.1f, 0.12f}, {1, 1, 1}},
+    {"Blue", {0.1f, 0.3f, 0.85f}, {1, 1, 1}},
+    {"Yellow", {1.0f, 0.85f, 0.1f}, {0.1f, 0.5f, 0.2f}},
+    {"White", {0.95f, 0.95f, 0.95f}, {0.1f, 0.15f, 0.4f}},
+    {"Green", {0.1f, 0.6f, 0.25f}, {1, 1, 1}},
+    {"Black", {0.08f, 0.08f, 0.1f}, {0.9f, 0.75f, 0.2f}},
+    // Magenta with black: unlike every other kit, so a clash of colours stays readable.
+    {"Alt", {0.9f, 0.2f, 0.65f}, {0.05f, 0.05f, 0.05f}},
+    {"Keeper", {1.0f, 0.6f, 0.1f}, {0.1f, 0.1f, 0.1f}},
+};
+
+// 64 × 64: the shirt colour, a stripe down the middle, a number panel on the chest, a
+// collar band at the top and the sock colour at the bottom (legs map it to the feet).
+std::shared_ptr<kick::Texture> KitTexture(const Kit& kit) {
+  return Paint(64, 64, [&](int x, int y) {
+    bool socks = y < 8, collar = y >= 58, stripe = x >= 29 && x < 35;
+    bool panel = x >= 22 && x < 42 && y >= 24 && y < 46;
+    bool panel_edge = panel && (x < 24 || x >= 40 || y < 26 || y >= 44);
+    Color c = kit.shirt;
+    if (socks || collar || stripe || panel_edge)
+      c = kit.accent;
+    else if (panel)
+      c = Shade(kit.shirt, -0.08f);
+    return Shade(c, Grain(x, y));
+  });
+}
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
+constexpr int kFlagW = 48, kFlagH = 32;
+
+std::shared_ptr<kick::Texture> FlagTexture(std::string_view country) {
+  const Color white{1, 1, 1}, red{0.85f, 0.1f, 0.15f}, yellow{1, 0.82f, 0.1f},
+      black{0.05f, 0.05f, 0.05f};
+  const Color blue{0.0f, 0.22f, 0.6f}, green{0.0f, 0.55f, 0.25f}, sky{0.45f, 0.7f, 0.92f};
+  auto vertical = [](Color a, Color b, Color c) {
+    return [=](int x, int) { return x < kFlagW / 3 ? a : x < 2 * kFlagW / 3 ? b : c; };
+  };
+  std::function<Color(int, int)> at;
+  if (country == "BELGIUM") {
+    at = vertical(black, yellow, red);
+  } else if (country == "FRANCE") {
+    at = vertical(blue, white, red);
+  } else if (country == "BRAZIL") {
+    at = [=](int x, int y) {
+      float dx = x + 0.5f - kFlagW / 2.0f, dy = y + 0.5f - kFlagH / 2.0f;
+      if (dx * dx + dy * dy < 49) return blue;
+      if (std::abs(dx) / 21 + std::abs(dy) / 13 < 1) return yellow;
+      return green;
+    };
+  } else if (country == "ENGLAND") {
+    at = [=](int x, int y) {
+      return std::abs(x - kFlagW / 2) < 3 || std::abs(y - kFlagH / 2) < 3 ? red : white;
+    };
+  } else if (country == "PORTUGAL") {
+    at = [=](int x, int y) {
+      float dx = x + 0.5f - 19, dy = y + 0.5f - kFlagH / 2.0f;
+      if (dx * dx + dy * dy < 36) return yellow;
+      return x < 19 ? green : red;
+    };
+  } else if (country == "SPAIN") {
+    at = [=](int, int y) { return y < kFlagH / 4 || y >= 3 * kFlagH / 4 ? red : yellow; };
+  } else if (country == "ARGENTINA") {
+    at = [=](int x, int y) {
+      float dx = x + 0.5f - kFlagW / 2.0f, dy = y + 0.5f - kFlagH / 2.0f;
+      if (dx * dx + dy * dy < 12) return yellow;
+      return y < kFlagH / 3 || y >= 2 * kFlagH / 3 ? sky : white;
+    };
+  } else if (country == "URUGUAY") {
+    at = [=](int x, int y) {
+      // The canton with its sun in the top left, nine stripes beside it.
+      if (x < 16 && y >= kFlagH - 16) {
+        float dx = x + 0.5f - 8, dy = y + 0.5f - (kFlagH - 8);
+        return dx * dx + dy * dy < 16 ? yellow : white;
+      }
+      return (y * 9 / kFlagH) % 2 == 0 ? white : blue;
+    };
+  } else {
+    return nullptr;
+  }
+  return Paint(kFlagW, kFlagH, [&](int x, int y) { return Shade(at(x, y), Grain(x, y) * 0.5f); });
+}
+
+// A disc (or a ring when inner > 0) of `colour` with a soft edge, on transparency.
+std::shared_ptr<kick::Texture> Disc(int size, float inner, Color colour) {
+  return Paint(size, size, [=](int x, int y) {
+    float r = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
+    float edge = std::clamp((1 - r) * size / 3, 0.0f, 1.0f);
+    if (inner > 0) edge *= std::clamp((r - inner) * size / 3, 0.0f, 1.0f);
+    return Color{colour.r, colour.g, colour.b, colour.a * edge};
+  });
+}
+
+std::string FirstExisting(std::initializer_list<const char*> candidates) {
+  for (const char* c : candidates)
+    if (std::filesystem::exists(c)) return c;
+  return {};
+}
+
+void ProvideTexture(kick::Engine& engine, std::string path,
+                    std::function<std::shared_ptr<kick::Texture>()> make) {
+  engine.resources().provide(std::move(path),
+                             [make = std::move(make)](std::string_view) { return make(); });
+}
+
+}  // namespace
+
+std::string KitTexturePath(std::string_view colour) {
+  return "Textures/player_" + std::string(colour) + "_texture";
+}
+
+std::string FlagPath(std::string_view upper_country) {
+  return "Flags/" + std::string(upper_country);
+}
+
+}  // namespace match_resources
+
+void register_match_resources(kick::Engine& engine) {
+  using namespace match_resources;
+  using kick::Color;
+
+  for (const Kit& kit : kKits) {
+    std::string path =
+        kit.colour == "Keeper" ? std::string(kKeeperTexture) : KitTexturePath(kit.colour);
+    ProvideTexture(engine, path, [kit] { return KitTexture(kit); });
+  }
+
+  ProvideTexture(engine, kBarTexture, [] {
+    return Paint(64, 8, [](int x, int) {
+      return Mix({0.95f, 0.2f, 0.1f}, {0.2f, 0.9f, 0.2f}, x / 63.0f);
+    });
+  });
+  ProvideTexture(engine, kBarStaminaTexture, [] {
+    return Paint(8, 8, [](int, int) { return Color{0.1f, 0.1f, 0.1f, 0.7f}; });
+  });
+
+  ProvideTexture(engine, kBallTexture, [] {
+    // White with black patches on an offset lattice, as the classic ball reads from afar.
+    return Paint(64, 32, [](int x, int y) {
+      float u = x / 64.0f * 6, v = y / 32.0f * 3;
+      float row = std::floor(v + 0.5f);
+      float shift = std::fmod(row, 2.0f) == 0 ? 0 : 0.5f;
+      float du = u - (std::floor(u - shift + 0.5f) + shift), dv = v - row;
+      bool patch = du * du + dv * dv < 0.08f;
+      return Shade(patch ? Color{0.08f, 0.08f, 0.08f} : Color{0.97f, 0.97f, 0.97f}, Grain(x, y));
+    });
+  });
+  ProvideTexture(engine, kShadowTexture, [] {
+    return Paint(32, 32, [](int x, int y) {
+      float r = std::hypot(x + 0.5f - 16, y + 0.5f - 16) / 16;
+      float a = r >= 1 ? 0 : (1 - r) * (1 - r) * 0.6f;
+      return Color{0, 0, 0, a};
+    });
+  });
+  ProvideTexture(engine, kWhiteTexture, [] {
+    return Paint(4, 4, [](int, int) { return Color{1, 1, 1, 1}; });
+  });
+  ProvideTexture(engine, kNetTexture, [] {
+    return Paint(16, 16, [](int x, int y) {
+      bool cord = x % 8 == 0 || y % 8 == 0;
+      return Color{1, 1, 1, cord ? 1.0f : 0.0f};
+    });
+  });
+  ProvideTexture(engine, kBoardsTexture, [] {
+    return Paint(64, 16, [](int x, int y) {
+      bool band = y >= 6 && y < 10;
+      bool mark = band && (x % 16) < 10;
+      Color c = band ? Color{0.95f, 0.95f, 0.95f} : Color{0.1f, 0.2f, 0.55f};
+      if (mark) c = {0.95f, 0.7f, 0.1f};
+      return Shade(c, Grain(x, y));
+    });
+  });
+  ProvideTexture(engine, kStandsTexture, [] {
+    // Rows of seats with a scattering of spectators' colours.
+    return Paint(64, 64, [](int x, int y) {
+      if (y % 8 < 2) return Color{0.35f, 0.37f, 0.42f};
+      float g = Grain(x * 7, y * 3) * 25;  // about -0.5..0.5
+      if (g > 0.15f) return Color{0.8f, 0.15f + g, 0.2f};
+      if (g < -0.2f) return Color{0.9f, 0.85f, 0.8f};
+      return Color{0.2f, 0.3f, 0.55f + g * 0.2f};
+    });
+  });
+
+  const Color light{0.33f, 0.65f, 0.24f}, dark{0.27f, 0.56f, 0.19f};
+  ProvideTexture(engine, kGrassTextures[0], [=] {
+    return Paint(64, 64, [=](int x, int y) { return Shade(x < 32 ? light : dark, Grain(x, y)); });
+  });
+  ProvideTexture(engine, kGrassTextures[1], [=] {
+    return Paint(64, 64, [=](int x, int y) { return Shade(y < 32 ? light : dark, Grain(x, y)); });
+  });
+  ProvideTexture(engine, kGrassTextures[2], [=] {
+    return Paint(64, 64, [=](int x, int y) {
+      return Shade((x < 32) == (y < 32) ? light : dark, Grain(x, y));
+    });
+  });
+
+  auto provide_sprite = [&](const char* path,
+                            std::function<std::shared_ptr<kick::Texture>()> make) {
+    engine.resources().provide(
+        path, [make = std::move(make)](std::string_view) { return SpriteOf(make()); });
+  };
+  provide_sprite(kStickBaseSprite, [] { return Disc(128, 0.82f, {1, 1, 1, 0.55f}); });
+  provide_sprite(kStickKnobSprite, [] { return Disc(64, 0, {1, 1, 1, 0.85f}); });
+  provide_sprite(kButtonSprite, [] { return Disc(128, 0, {1, 1, 1, 1}); });
+  provide_sprite(kPauseSprite, [] {
+    return Paint(64, 64, [](int x, int y) {
+      float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
+      bool bar = y >= 18 && y < 46 && ((x >= 20 && x < 28) || (x >= 36 && x < 44));
+      if (r >= 1) return Color{0, 0, 0, 0};
+      return bar ? Color{1, 1, 1, 1} : Color{0, 0, 0, 0.5f};
+    });
+  });
+  provide_sprite(kPanelSprite, [] {
+    return Paint(8, 8, [](int, int) { return Color{1, 1, 1, 1}; });
+  });
+
+  for (const auto& team : progression::kNationalTeams) {
+    std::string country(team.upper);
+    engine.resources().provide(FlagPath(country),
+                               [country](std::string_view) -> std::shared_ptr<kick::Resource> {
+                                 auto texture = FlagTexture(country);
+                                 return texture ? SpriteOf(std::move(texture)) : nullptr;
+                               });
+  }
+
+  engine.resources().provide(kDisplayFont, [](std::string_view) {
+    auto font = std::make_shared<kick::Font>();
+    font->file = FirstExisting({"/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf",
+                                "/usr/share/fonts/truetype/bebas-neue/BebasNeue-Regular.ttf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    if (font->file.empty()) kick::log_line("no display font installed (fonts-bebas-neue)");
+    return font;
+  });
+  engine.resources().provide(kBodyFont, [](std::string_view) {
+    auto font = std::make_shared<kick::Font>();
+    font->file = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    if (font->file.empty()) kick::log_line("no body font installed (fonts-dejavu-core)");
+    return font;
+  });
+}
