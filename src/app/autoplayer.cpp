@@ -76,7 +76,8 @@ void Autoplayer::Steer(kick::Engine& engine, InGameState_Script& referee, kick::
 
 void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
   InGameState_Script* referee = InGameState_Script::instance.get();
-  auto* controls = engine.find_object_of_type<InputControls>();
+  if (!controls_) controls_ = engine.find_object_of_type<InputControls>();
+  InputControls* controls = controls_.get();
   ReleaseButtons(controls);
   horizontal_->Value = vertical_->Value = 0;
   if (!referee || !controls || !referee->sphere) return;

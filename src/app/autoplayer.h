@@ -9,6 +9,7 @@
 #include "input/virtual_input.h"
 #include "platform/input.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace kick {
 class Engine;
@@ -38,6 +39,7 @@ class Autoplayer : public kick::InputSource {
   int shoot_held_ = 0;     // frames left to hold Shoot
   int wait_ = 0;           // frames before the next decision to press
   int set_piece_wait_ = -1;  // frames the autoplayer waits before taking its set piece
+  kick::Ref<InputControls> controls_;  // the HUD's button handlers
   int passes_ = 0;
   int shots_ = 0;
 };

@@ -79,6 +79,8 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
   for (int64_t f = 0; f < limit; ++f) {
     engine.step_frame();
     if (engine.find_with_tag("LevelClearMenu")) {
+      // Its start step decides and stores the result in the next frame.
+      engine.step_frame();
       decided = true;
       break;
     }

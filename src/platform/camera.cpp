@@ -9,9 +9,17 @@
 namespace kick {
 
 Camera* Camera::main(Engine& engine) {
+  // Asked for several times a frame by many objects: remember the last answer while it holds.
+  static Ref<Camera> cached;
+  if (Camera* c = cached.get())
+    if (&c->engine() == &engine && c->is_active_and_enabled() && c->game_object().compare_tag(kMainCameraTag))
+      return c;
   for (GameObject* o : engine.find_all_with_tag(kMainCameraTag))
     for (Camera* c : o->get_components<Camera>())
-      if (c->is_active_and_enabled()) return c;
+      if (c->is_active_and_enabled()) {
+        cached = c;
+        return c;
+      }
   return nullptr;
 }
 

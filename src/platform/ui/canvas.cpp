@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/game_object.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,9 +10,36 @@
 
 namespace kick {
 
+namespace {
+std::vector<Canvas*>& registry() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+
+void lay_out_tree(GameObject& o) {
+  if (!o.active_in_hierarchy()) return;
+  if (auto* r = o.get_component<RectTransform>()) r->update_layout();
+  for (auto* child : o.transform().children()) lay_out_tree(child->game_object());
+}
+}  // namespace
+
+void Canvas::awake() { registry().push_back(this); }
+
+void Canvas::on_destroy() { std::erase(registry(), this); }
+
+std::vector<Canvas*> Canvas::all(const Engine& engine) {
+  std::vector<Canvas*> mine;
+  for (Canvas* c : registry())
+    if (&c->engine() == &engine) mine.push_back(c);
+  return mine;
+}
+
 void Canvas::force_update_canvases(Engine& engine) {
-  for (Canvas* c : engine.find_objects_of_type<Canvas>()) c->place();
-  for (RectTransform* r : engine.find_objects_of_type<RectTransform>()) r->update_layout();
+  for (Canvas* c : all(engine)) {
+    if (!c->game_object().active_in_hierarchy() || !c->is_root()) continue;
+    c->place();
+    lay_out_tree(c->game_object());
+  }
 }
 
 float Canvas::scale_factor() const {

@@ -12,6 +12,8 @@
 #include "platform/behaviour.h"
 #include "platform/math.h"
 
+#include <vector>
+
 namespace kick {
 
 class Engine;
@@ -32,6 +34,12 @@ class Canvas : public Behaviour {
   bool is_root() const;
   // Puts the object's transform over the screen (done by every layout query).
   void place() const;
+
+  void awake() override;
+  void on_destroy() override;
+  // The canvases of an engine, in creation order (kept by the canvases themselves so
+  // a layout pass never scans every object).
+  static std::vector<Canvas*> all(const Engine& engine);
 
   Vec2 reference_resolution{1280, 720};  // the size layouts are designed at
   float match_width_or_height = 0.5f;    // 0 follows the width, 1 the height

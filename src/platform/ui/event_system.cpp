@@ -117,6 +117,11 @@ PointerEvent EventSystem::event_for(int finger, const Pointer& p, Vec2 position,
 }
 
 void EventSystem::ui_events(Engine& engine) {
+  // Layout is only needed to route pointers; queries lay themselves out otherwise.
+  if (engine.input().touches().empty() && pointers_.empty() && engine.input().text_typed().empty()) {
+    type(engine);
+    return;
+  }
   Canvas::force_update_canvases(engine);
   std::vector<Touch> touches = engine.input().touches();
   for (const Touch& t : touches) {
