@@ -13,7 +13,7 @@
 namespace {
 
 constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};  // the computer's goal
-constexpr float kShootRange = 22.0f;
+constexpr float kShootRange = 17.0f;
 constexpr float kTackleRange = 1.8f;
 
 Player_Script* PlayerOf(kick::GameObject* o) { return o ? o->get_component<Player_Script>() : nullptr; }
@@ -116,8 +116,9 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
   if (we_have_it && owner == &me->game_object()) {
     kick::Vec3 to_goal = kAttackedGoal - pos;
     float dist = glm::length(kick::Vec2(to_goal.x, to_goal.z));
-    // Aim a little off the keeper, toward the side the carrier is on.
-    kick::Vec3 aim = kAttackedGoal + kick::Vec3(pos.x > 0 ? 2.2f : -2.2f, 0, 0);
+    // Aim inside the post on the side away from the keeper.
+    float keeper_x = referee->keeper_oponent ? referee->keeper_oponent->transform().position().x : 0.0f;
+    kick::Vec3 aim = kAttackedGoal + kick::Vec3(keeper_x > 0 ? -2.9f : 2.9f, 0, 0);
     Steer(engine, *referee, pos, aim);
     if (wait_ > 0 || pass_held_ || shoot_held_) return;
     kick::Vec3 fwd = me->transform().forward();

@@ -434,14 +434,15 @@ class MatchBuilder {
       c.goalKeeper = &keeper(end).game_object();
     }
 
-    // Dive volumes 3 to 6 in front of the goal, either half of the mouth; the tag names
-    // the side as the keeper sees it, facing up the pitch.
+    // Dive volumes 5 to 16 in front of the goal, either half of the mouth and a little
+    // wider: a shot at 30 m/s must meet them early enough for the keeper to get across.
+    // The tag names the side as the keeper sees it, facing up the pitch.
     GoalKeeper_Script& gk = keeper(end);
     for (int k = 0; k < 2; ++k) {
       float side = k == 0 ? -1.0f : 1.0f;
       for (bool high : {true, false}) {
         float y0 = high ? 1.3f : kPitchY, y1 = high ? 2.8f : 1.3f;
-        auto [lo, hi] = corners(0, y0, line - s * 3, side * 4.5f, y1, line - s * 6);
+        auto [lo, hi] = corners(0, y0, line - s * 5, side * 6.5f, y1, line - s * 16);
         Vec3 local = gk.transform().inverse_transform_point((lo + hi) * 0.5f);
         const char* tag = local.x < 0 ? "GoalKeeper_Jump_Left" : "GoalKeeper_Jump_Right";
         std::string name = std::string("KeeperDive_") + end.name + (high ? "_High" : "_Low") +

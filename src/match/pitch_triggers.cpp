@@ -51,6 +51,9 @@ void Banda_Script::start() {
 }
 
 void Banda_Script::trigger_enter(kick::Collider& other) {
+  // A body is its solid collider: a player's tap volume riding along is not a second body
+  // (it would whistle twice for one player).
+  if (other.is_trigger()) return;
   play_sound("Whistle");
   InGameState_Script* referee = main_referee(engine());
   Sphere* ball = sphere.get();

@@ -254,8 +254,9 @@ TEST_F(MatchSceneTest, EachEndIsWiredToTheKeeperDefendingIt) {
       EXPECT_NEAR(b.max().y, y1, 0.01f);
       float in_front_near = 50 - std::abs(b.center.z) - b.extents().z;
       float in_front_far = 50 - std::abs(b.center.z) + b.extents().z;
-      EXPECT_GE(in_front_near, 2.9f);
-      EXPECT_LE(in_front_far, 6.1f);
+      // Far enough out that the keeper has time to get across before a 30 m/s shot arrives.
+      EXPECT_GE(in_front_near, 4.9f);
+      EXPECT_LE(in_front_far, 16.1f);
     }
   };
   auto as_behaviours = [](auto list) {

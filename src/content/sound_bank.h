@@ -1,0 +1,30 @@
+#pragma once
+// The game's effects and its two music loops, synthesised on their first load as
+// "Audio/" + name. Effects start and end in silence; the music loops have no seam.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kick {
+class Engine;
+}
+
+namespace sound_bank {
+
+inline constexpr std::array<std::string_view, 13> kNames{
+    "Music",  "MusicPlay",        "Whistle", "Goal",          "Pass",  "Kick",        "Slide",
+    "Fail",   "DefaultButtonSfx", "Play",    "PlayButtonSfx", "Error", "Notification"};
+// The two loops among kNames.
+inline constexpr std::array<std::string_view, 2> kMusic{"Music", "MusicPlay"};
+
+// Whether the bank makes `name` (the part after "Audio/").
+bool provides(std::string_view name);
+// 16-bit mono samples at synth::kSampleRate; empty for a name the bank does not make.
+std::vector<int16_t> render(std::string_view name);
+
+}  // namespace sound_bank
+
+// Providers for "Audio/" + every name of the bank; the resources cache what they make.
+void register_sounds(kick::Engine& engine);
