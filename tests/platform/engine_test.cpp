@@ -47,8 +47,8 @@ TEST(Engine, CallbacksRunInFrameOrderAndStartOnce) {
   auto& p = o.add_component<Probe>();
   p.trace = &trace;  // set after the creation step ran outside a batch
   engine.run_frames(2);
-  EXPECT_EQ(trace, (std::vector<std::string>{"probe:start", "probe:frame", "probe:after", "probe:frame",
-                                             "probe:after"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"probe:start", "probe:frame", "probe:after",
+                                             "probe:frame", "probe:after"}));
 }
 
 TEST(Engine, CreationStepSeesFieldsSetByTheBuilder) {
@@ -125,8 +125,8 @@ TEST(Engine, InactiveObjectsGetNoFrameStepsAndToggleEnable) {
   root.set_active(true);
   engine.step_frame();
   EXPECT_EQ(p.frames, 1);
-  EXPECT_EQ(trace, (std::vector<std::string>{"probe:disable", "probe:enable", "probe:start", "probe:frame",
-                                             "probe:after"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"probe:disable", "probe:enable", "probe:start",
+                                             "probe:frame", "probe:after"}));
 }
 
 TEST(Engine, ComponentsAddedDuringAFrameStartNextFrame) {

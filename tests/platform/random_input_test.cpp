@@ -80,7 +80,9 @@ TEST(Input, KeyEdgesLastOneFrame) {
 TEST(ScriptedInput, FeedsActionsOnTheirSceneFrames) {
   Engine engine;
   ScriptedInput script;
-  script.at(2, [](Input& in) { in.press(Key::Space); }).at(4, [](Input& in) { in.release(Key::Space); });
+  script.at(2, [](Input& in) { in.press(Key::Space); }).at(4, [](Input& in) {
+    in.release(Key::Space);
+  });
   engine.set_input_source(&script);
   std::vector<bool> held;
   for (int i = 0; i < 5; ++i) {
