@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "content/sound_bank.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
@@ -18,8 +19,9 @@ struct SoundEntry {
   float min_time_between_call;
 };
 
-// Stand-ins of the right length until the synthesised sounds arrive. The match effects
-// get a short repeat guard so a scramble of touches does not turn into a buzz.
+// The sound bank synthesises these; a name it does not make gets a silent stand-in of the
+// given length. The match effects get a short repeat guard so a scramble of touches does
+// not turn into a buzz.
 constexpr SoundEntry kSounds[] = {
     {"Music", 32.0f, 0.6f, true, 0.0f},
     {"MusicPlay", 24.0f, 0.6f, true, 0.0f},
@@ -46,10 +48,12 @@ void register_audio_content(kick::Engine& engine) {
   // Present before the first frame, so nothing adds it while the engine runs its systems.
   kick::SoundSystem::of(engine);
 
+  register_sounds(engine);
   for (const SoundEntry& s : kSounds)
-    engine.resources().provide(clip_path(s.name), [s](std::string_view) {
-      return kick::AudioClip::placeholder(s.name, s.length);
-    });
+    if (!sound_bank::provides(s.name))
+      engine.resources().provide(clip_path(s.name), [s](std::string_view) {
+        return kick::AudioClip::placeholder(s.name, s.length);
+      });
 
   engine.templates().add("Menu/AudioManager", [](kick::Engine& e) -> kick::GameObject& {
     kick::GameObject& root = e.create_object("AudioManager");

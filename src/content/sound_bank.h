@@ -14,8 +14,8 @@ class Engine;
 namespace sound_bank {
 
 inline constexpr std::array<std::string_view, 13> kNames{
-    "Music",  "MusicPlay",        "Whistle", "Goal",          "Pass",  "Kick",        "Slide",
-    "Fail",   "DefaultButtonSfx", "Play",    "PlayButtonSfx", "Error", "Notification"};
+    "Music", "MusicPlay",        "Whistle", "Goal",          "Pass",  "Kick",        "Slide",
+    "Fail",  "DefaultButtonSfx", "Play",    "PlayButtonSfx", "Error", "Notification"};
 // The two loops among kNames.
 inline constexpr std::array<std::string_view, 2> kMusic{"Music", "MusicPlay"};
 

@@ -6,35 +6,15 @@
 
 namespace synth {
 
-namespace {
-
-constexpr int kTableSize = 4096;
-
-// One period and a guard sample, so interpolation never wraps.
-const std::array<float, kTableSize + 1>& sine_table() {
-  static const std::array<float, kTableSize + 1> table = [] {
-    std::array<float, kTableSize + 1> t{};
-    for (int i = 0; i <= kTableSize; ++i)
-      t[i] = static_cast<float>(std::sin(2.0 * kPi * i / kTableSize));
+const float* sine_table() {
+  static const std::array<float, kSineTableSize + 1> table = [] {
+    std::array<float, kSineTableSize + 1> t{};
+    for (int i = 0; i <= kSineTableSize; ++i)
+      t[i] = static_cast<float>(std::sin(2.0 * kPi * i / kSineTableSize));
     return t;
   }();
-  return table;
+  return table.data();
 }
-
-// Smooths the step of a saw or square at a phase wrap, spread over one sample each side.
-double poly_blep(double t, double dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1.0;
-  }
-  if (t > 1.0 - dt) {
-    t = (t - 1.0) / dt;
-    return t * t + t + t + 1.0;
-  }
-  return 0.0;
-}
-
-}  // namespace
 
 size_t frames(double seconds) {
   return seconds <= 0 ? 0 : static_cast<size_t>(std::llround(seconds * kSampleRate));
@@ -44,75 +24,15 @@ double note_hz(double midi) {
   return 440.0 * std::exp2((midi - 69.0) / 12.0);
 }
 
-float sine(double phase) {
-  const auto& table = sine_table();
-  double x = (phase - std::floor(phase)) * kTableSize;
-  int i = static_cast<int>(x);
-  float f = static_cast<float>(x - i);
-  return table[i] + (table[i + 1] - table[i]) * f;
-}
-
-float Osc::next(double hz) {
-  double dt = std::clamp(hz / kSampleRate, 0.0, 0.5);
-  double p = phase_;
-  double out = 0;
-  switch (wave_) {
-    case Wave::Sine:
-      out = sine(p);
-      break;
-    case Wave::Triangle:
-      out = 4.0 * std::abs(p - 0.5) - 1.0;
-      break;
-    case Wave::Square: {
-      out = p < 0.5 ? 1.0 : -1.0;
-      double half = p + 0.5;
-      out += poly_blep(p, dt) - poly_blep(half - std::floor(half), dt);
-      break;
-    }
-    case Wave::Saw:
-      out = 2.0 * p - 1.0 - poly_blep(p, dt);
-      break;
-  }
-  phase_ += dt;
-  if (phase_ >= 1.0) phase_ -= 1.0;
-  return static_cast<float>(out);
-}
-
-uint32_t Noise::next_u32() {
-  uint32_t x = state_;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return state_ = x;
-}
-
-float Noise::uniform() {
-  return static_cast<float>(next_u32() >> 8) * (1.0f / 16777216.0f);
-}
-
-float Noise::white() {
-  return uniform() * 2.0f - 1.0f;
-}
-
 void Svf::set(double cutoff_hz, double q) {
   double fc = std::clamp(cutoff_hz, 10.0, kSampleRate * 0.45);
   double g = std::tan(kPi * fc / kSampleRate);
   double k = 1.0 / std::max(q, 0.05);
   double a1 = 1.0 / (1.0 + g * (g + k));
-  g_ = static_cast<float>(g);
   k_ = static_cast<float>(k);
   a1_ = static_cast<float>(a1);
   a2_ = static_cast<float>(g * a1);
   a3_ = static_cast<float>(g * g * a1);
-}
-
-Svf::Out Svf::process(float x) {
-  float v3 = x - ic2_;
-  float v1 = a1_ * ic1_ + a2_ * v3;
-  float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-  ic1_ = 2.0f * v1 - ic1_;
-  ic2_ = 2.0f * v2 - ic2_;
-  return {v2, k_ * v1, x - k_ * v1 - v2};
 }
 
 void OnePole::set(double cutoff_hz) {
@@ -163,9 +83,11 @@ void mix(Signal& dst, const Signal& src, size_t at, float gain, bool wrap) {
     return;
   }
   size_t j = at % n;
-  for (float x : src) {
-    dst[j] += x * gain;
-    if (++j == n) j = 0;
+  for (size_t i = 0; i < src.size();) {
+    size_t count = std::min(src.size() - i, n - j);
+    for (size_t k = 0; k < count; ++k) dst[j + k] += src[i + k] * gain;
+    i += count;
+    j = 0;
   }
 }
 
@@ -186,8 +108,10 @@ void fade(Signal& s, double in_seconds, double out_seconds) {
 
 std::vector<int16_t> to_pcm16(const Signal& s) {
   std::vector<int16_t> pcm(s.size());
-  for (size_t i = 0; i < s.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f));
+  for (size_t i = 0; i < s.size(); ++i) {
+    float x = std::clamp(s[i], -1.0f, 1.0f) * 32767.0f;
+    pcm[i] = static_cast<int16_t>(x < 0 ? x - 0.5f : x + 0.5f);  // to the nearest
+  }
   return pcm;
 }
 

@@ -1,0 +1,128 @@
+// The start of a match as it reaches the speakers: OpenAL's wave writer records the
+// device's output while the engine runs in real time, and sox measures the recording.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "audio/audio_manager.h"
+#include "content/audio_content.h"
+#include "content/sound_bank.h"
+#include "platform/audio_clip.h"
+#include "platform/engine.h"
+#include "platform/fresh_process.h"
+#include "platform/openal_backend.h"
+#include "platform/sound.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDirVariable = "KICK_CAPTURE_DIR";
+constexpr int kFrames = 150;       // 2.5 s
+constexpr int kWhistleFrame = 60;  // 1 s in
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The RMS amplitude sox reports for the recording after `effects`, or nothing.
+std::optional<double> rms(const fs::path& wav, const std::string& effects) {
+  std::string command = "sox '" + wav.string() + "' -n " + effects + " stat 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string output;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  pclose(pipe);
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("RMS     amplitude:")) return std::stod(line.substr(line.find(':') + 1));
+  ADD_FAILURE() << command << "\n" << output;
+  return std::nullopt;
+}
+
+// The music from the start and the whistle 1 s in, on the real device, in real time.
+TEST(OpenALCapture, DISABLED_MatchStartOnTheWaveWriter) {
+  if (!fresh_process::inside()) GTEST_SKIP() << "runs in a process of its own";
+  const fs::path dir = std::getenv(kDirVariable);
+
+  kick::Engine engine;
+  register_audio_content(engine);
+  // Synthesised before the device opens, so the recording's clock starts with the match.
+  for (std::string_view name : sound_bank::kNames)
+    ASSERT_TRUE(engine.resources().load<kick::AudioClip>("Audio/" + std::string(name)));
+
+  std::string why;
+  auto device = kick::OpenALBackend::open(&why);
+  if (!device) {
+    std::ofstream(dir / "skipped") << "the wave writer did not open: " << why;
+    GTEST_SKIP() << why;
+  }
+  kick::SoundSystem::install(engine, std::move(device));
+  ASSERT_NE(engine.templates().instantiate("Menu/AudioManager"), nullptr);
+  AudioManager* manager = AudioManager::Instance.get();
+  ASSERT_NE(manager, nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  manager->playMusic("Music");
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    if (frame == kWhistleFrame) manager->playSFX("Whistle");
+    engine.step_frame();
+    std::this_thread::sleep_until(start + frame * std::chrono::microseconds(16667));
+  }
+  // The engine closes the device on the way out, and the writer finishes the file.
+}
+
+TEST(OpenALCapture, TheWhistleRisesOverTheMusicOneSecondIn) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  char pattern[] = "/tmp/kick-capture-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const fs::path wav = dir / "capture.wav";
+  const fs::path conf = dir / "alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=int16\n[wave]\nfile=" << wav.string()
+                      << "\n";
+
+  int status = fresh_process::run("OpenALCapture.DISABLED_MatchStartOnTheWaveWriter",
+                                  {"ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave",
+                                   std::string(kDirVariable) + "=" + dir.string()},
+                                  (dir / "child.log").string());
+  if (fs::exists(dir / "skipped")) {
+    std::string reason = read(dir / "skipped");
+    fs::remove_all(dir);
+    GTEST_SKIP() << reason;
+  }
+  ASSERT_EQ(status, 0) << read(dir / "child.log");
+  ASSERT_TRUE(fs::exists(wav));
+
+  // Music alone, before and after the whistle; the whistle over it.
+  auto music_early = rms(wav, "trim 0.2 0.6");
+  auto music_late = rms(wav, "trim 1.75 0.5");
+  auto with_whistle = rms(wav, "trim 0.9 0.4");
+  // The whistle's band, before it blows and while it does.
+  auto band_before = rms(wav, "trim 0 0.8 sinc 2500-3500");
+  auto band_during = rms(wav, "trim 1.0 0.4 sinc 2500-3500");
+  ASSERT_TRUE(music_early && music_late && with_whistle && band_before && band_during);
+
+  EXPECT_GT(*music_early, 0.01);
+  EXPECT_GT(*music_late, 0.01);
+  EXPECT_GT(*with_whistle, 1.3 * *music_early);
+  EXPECT_GT(*band_during, 0.02);
+  EXPECT_GT(*band_during, 5 * *band_before);
+  RecordProperty("music_rms", std::to_string(*music_early));
+  RecordProperty("whistle_band_rms", std::to_string(*band_during));
+  fs::remove_all(dir);
+}
+
+}  // namespace
