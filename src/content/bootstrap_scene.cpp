@@ -1,6 +1,7 @@
 #include "content/bootstrap_scene.h"
 
 #include "platform/engine.h"
+#include "platform/render_data.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 
@@ -26,6 +27,12 @@ void DefaultKit(std::string_view key, const char* colour) {
 void BootstrapStart::start() {
   if (Constants::TeamName.empty()) Constants::TeamName = PlayerPrefsManager::TeamName();
   if (Constants::Opponent.empty()) Constants::Opponent = kDefaultOpponent;
+  // The HUD and the result screen show the two flags.
+  auto flag = [&](std::string_view country) {
+    return engine().resources().load<kick::Sprite>("Flags/" + std::string(country));
+  };
+  if (!Constants::SelectedSprite) Constants::SelectedSprite = flag(kDefaultLocalFlag);
+  if (!Constants::OppositeSprite) Constants::OppositeSprite = flag(Constants::Opponent);
   DefaultKit(PlayerPrefsManager::kLocalKitKey, kDefaultLocalKit);
   DefaultKit(PlayerPrefsManager::kVisitKitKey, kDefaultVisitKit);
 

@@ -13,7 +13,8 @@ class BootstrapStart : public kick::Behaviour {
  public:
   static constexpr const char* kDefaultOpponent = "BRAZIL";
   static constexpr const char* kDefaultLocalKit = "Blue";
-  static constexpr const char* kDefaultVisitKit = "Red";
+  static constexpr const char* kDefaultVisitKit = "Yellow";  // Brazil's colours
+  static constexpr const char* kDefaultLocalFlag = "FRANCE";  // a blue side
 
   void start() override;
 };

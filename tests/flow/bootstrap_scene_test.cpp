@@ -26,7 +26,7 @@ TEST_F(BootstrapTest, FreshStartFillsTheMatchGlobalsAndReachesTheMatch) {
   EXPECT_EQ(Constants::TeamName, "My Team");
   EXPECT_EQ(Constants::Opponent, "BRAZIL");
   EXPECT_EQ(PlayerPrefsManager::GetString("Local", ""), "Blue");
-  EXPECT_EQ(PlayerPrefsManager::GetString("Visit", ""), "Red");
+  EXPECT_EQ(PlayerPrefsManager::GetString("Visit", ""), "Yellow");  // Brazil plays in yellow
   EXPECT_EQ(Constants::scenetoload, 1);
   EXPECT_EQ(tagged("AudioManager"), 1u);
   EXPECT_EQ(tagged("MessageSystem"), 1u);
