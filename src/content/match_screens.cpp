@@ -1,5 +1,7 @@
 #include "content/match_screens.h"
 
+#include "content/match_resources.h"
+
 #include <functional>
 #include <string>
 
@@ -307,7 +309,7 @@ GameObject& BuildTutorial(kick::Engine& e) {
     Stretch(panel);
 
     auto& banner = Child(e, "Banner", panel);
-    Place(banner, {0.5f, 1.0f}, {0, -150}, {720, 84});
+    Place(banner, {0.5f, 1.0f}, {0, -200}, {720, 84});  // clear of the clock
     Fill(banner, {0, 0, 0, 0.6f});
     auto& text = Child(e, "Text", banner);
     Stretch(text);
@@ -319,7 +321,8 @@ GameObject& BuildTutorial(kick::Engine& e) {
     Place(holder, step.finger_anchor, step.finger_position, {90, 90});
     auto& finger = Child(e, "Finger", holder);
     Place(finger, kCentre, {0, 0}, {80, 80});
-    Fill(finger, kWhite);
+    // A round marker over the control it points at, like a fingertip on the glass.
+    Fill(finger, {1, 1, 1, 0.9f}).sprite = e.resources().load<kick::Sprite>(match_resources::kStickKnobSprite);
     auto& move = finger.add_component<TutorialFingerMove>();
     move.position = {0, 40, 0};
     move.Time = 0.6f;
