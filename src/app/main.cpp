@@ -1,19 +1,32 @@
+#include <chrono>
 #include <cstdio>
 
 #include "app/options.h"
 #include "app/progress_report.h"
 #include "app/run_context.h"
 #include "app/sim.h"
+#include "window/game_loop.h"
+#include "window/render_bench.h"
 
 int main(int argc, char** argv) {
   kick::app::Options options;
   if (auto code = kick::app::parse(argc, argv, options)) return *code;
   if (options.command == "sim") return kick::app::run_sim(options.sim);
+  if (options.command == "render-bench") return run_render_bench(options.bench_frames, options.bench_screenshot);
   auto context = kick::app::RunContext::open(options);
   if (!context) return 1;
   if (options.command == "progress") return kick::app::print_progress(stdout);
-  std::fprintf(stderr,
-               "kickabout: this build has no window yet; `kickabout sim` plays matches headless and "
-               "`kickabout progress` prints the saved progress.\n");
-  return 2;
+
+  kick::window::GameOptions game;
+  game.window_width = options.window_width;
+  game.window_height = options.window_height;
+  game.fullscreen = options.fullscreen;
+  game.seed =
+      options.seed != 0
+          ? options.seed
+          : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  game.screenshots = options.screenshots;
+  game.frames = options.frames;
+  game.script = options.script;
+  return kick::window::run_game(game);
 }

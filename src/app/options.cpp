@@ -15,6 +15,15 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   cli.add_option("--seed", out.seed, "Seed of the random source")->option_text("N");
   cli.add_option("--window", window, "Window size, e.g. 1280x720")->option_text("WxH");
   cli.add_flag("--fullscreen", out.fullscreen, "Start in full screen");
+  std::vector<std::string> screenshots;
+  std::string script;
+  cli.add_option("--screenshot", screenshots, "After FRAME frames, save the window as a PNG")
+      ->option_text("FRAME:PATH")
+      ->allow_extra_args(false)
+      ->take_all();
+  cli.add_option("--frames", out.frames, "Quit after N frames")->option_text("N")->check(CLI::PositiveNumber);
+  cli.add_option("--script", script, "Scripted device input, lines like \"60 key down space\"")
+      ->option_text("FILE");
 
   auto* progress = cli.add_subcommand("progress", "Print the saved progress and exit");
 
@@ -33,6 +42,12 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   sim->add_option("--data-dir", sim_data_dir, "Store results here (default: nothing is kept)")
       ->option_text("DIR");
   sim->add_flag("--verbose", [&](int64_t) { out.sim.quiet = false; }, "Print diagnostic lines too");
+
+  auto* bench = cli.add_subcommand("render-bench", "Measure the renderer in an offscreen GL context");
+  bench->add_option("--frames", out.bench_frames, "Frames measured of each kind")
+      ->option_text("N")
+      ->check(CLI::Range(1, 1000000));
+  bench->add_option("--screenshot", out.bench_screenshot, "Save a PNG of the match scene")->option_text("PATH");
 
   cli.require_subcommand(0, 1);
   try {
@@ -64,7 +79,18 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
     out.window_width = std::stoi(m[1]);
     out.window_height = std::stoi(m[2]);
   }
+  for (const std::string& shot : screenshots) {
+    std::smatch m;
+    if (!std::regex_match(shot, m, std::regex(R"((\d{1,9}):(.+))"))) {
+      std::fprintf(stderr, "kickabout: --screenshot expects FRAME:PATH such as 60:shot.png, not \"%s\"\n",
+                   shot.c_str());
+      return 2;
+    }
+    out.screenshots.emplace_back(std::stoll(m[1]), m[2]);
+  }
+  if (!script.empty()) out.script = script;
   if (*progress) out.command = "progress";
+  if (*bench) out.command = "render-bench";
   if (*sim) {
     out.command = "sim";
     if (!events.empty()) out.sim.events = events;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/sim.h"
 
@@ -17,8 +19,13 @@ struct Options {
   int window_width = 1280;  // --window WxH
   int window_height = 720;
   bool fullscreen = false;
-  std::string command;  // "" the game, "progress", "sim"
+  std::vector<std::pair<int64_t, std::string>> screenshots;  // --screenshot FRAME:PATH (tests)
+  int64_t frames = 0;                                        // --frames N (tests); 0 plays on
+  std::optional<std::string> script;                         // --script FILE (tests)
+  std::string command;  // "" the game, "progress", "sim", "render-bench"
   SimOptions sim;       // for "sim"
+  int bench_frames = 600;        // for "render-bench": frames measured of each kind
+  std::string bench_screenshot;  // for "render-bench": a PNG of the match, if given
 };
 
 // Parses argv; on --help/--version or a bad value prints what it must (a bad value in

@@ -1,0 +1,225 @@
+#include "window/game_loop.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "content/content.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/openal_backend.h"
+#include "platform/sound.h"
+#include "window/focus_guard.h"
+#include "window/gl_renderer.h"
+#include "window/input_script.h"
+#include "window/on_screen_controls.h"
+#include "window/png_writer.h"
+#include "window/sdl_input.h"
+#include "window/sdl_window.h"
+
+namespace kick::window {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
+// Frames simulated before drawing when the loop falls behind; further behind than that,
+// the game slows down rather than stutter through a long catch-up.
+constexpr int kMaxCatchUp = 4;
+constexpr auto kMemoryReportAfter = std::chrono::seconds(20);
+
+// The window's devices, then the on-screen controls that follow the device in use.
+class WindowInput : public InputSource {
+ public:
+  explicit WindowInput(SdlInput& devices) : devices_(devices) {}
+  void poll(Input& input, Engine& engine) override {
+    devices_.poll(input, engine);
+    controls_.update(engine, !devices_.gamepad_in_use());
+  }
+
+ private:
+  SdlInput& devices_;
+  OnScreenControls controls_;
+};
+
+// A line in the log at each scene load, for tests that wait for the match.
+class SceneLog : public EngineSystem {
+ public:
+  void scene_loaded(Engine& engine) override {
+    logf("scene {} loaded at frame {}", engine.scene_index(), engine.time().frame());
+  }
+};
+
+// The peak resident memory of this process in MB; -1 if unknown.
+long peak_memory_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  return -1;
+}
+
+}  // namespace
+
+int64_t process_age_ms() {
+  // The kernel's start time, in clock ticks since boot.
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');  // the command name may hold spaces
+  if (close != std::string::npos) {
+    std::istringstream fields(text.substr(close + 2));
+    // Fields 3 to 21 come first; the start time is field 22.
+    std::string skipped;
+    for (int field = 3; field < 22; ++field) fields >> skipped;
+    unsigned long long start_ticks = 0;
+    timespec now{};
+    if (fields >> start_ticks && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+      const double started = static_cast<double>(start_ticks) / sysconf(_SC_CLK_TCK);
+      const double age = now.tv_sec + now.tv_nsec * 1e-9 - started;
+      return static_cast<int64_t>(age * 1000.0);
+    }
+  }
+  return -1;
+}
+
+int run_game(const GameOptions& options) {
+  std::optional<InputScript> script;
+  if (options.script) {
+    std::string why;
+    script = InputScript::load(*options.script, &why);
+    if (!script) {
+      std::fprintf(stderr, "kickabout: --script: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  auto shots = options.screenshots;
+  std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+
+  std::string error;
+  auto window = SdlWindow::open(
+      {options.window_width, options.window_height, options.fullscreen, "Kickabout"}, &error);
+  if (!window) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+
+  Engine engine(options.seed);
+  int width = 0, height = 0;
+  window->drawable_size(&width, &height);
+  engine.screen() = {width, height};
+  auto renderer = ::GlRenderer::create(engine, &error);
+  if (!renderer) {
+    std::fprintf(stderr, "kickabout: cannot draw the game: %s\n", error.c_str());
+    return 1;
+  }
+  renderer->set_viewport(width, height);
+
+  install_content(engine);
+  engine.add_system<SceneLog>();
+  // Before the first scene, while no sound source exists yet.
+  SoundSystem::install(engine, OpenALBackend::open_or_null());
+
+  SdlInput devices(window->handle());
+  WindowInput input(devices);
+  FocusGuard focus;
+  bool quit = false;
+  devices.on_event = [&](const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window->toggle_fullscreen();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window->drawable_size(&width, &height);
+            engine.screen() = {width, height};
+            renderer->set_viewport(width, height);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focus.focus_lost(engine);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focus.focus_gained(engine);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            quit = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  };
+  engine.set_input_source(&input);
+  engine.load_scene_now(0);
+
+  const uint32_t window_id = SDL_GetWindowID(window->handle());
+  const auto started = Clock::now();
+  auto next = started;
+  int64_t frames = 0;
+  size_t shot = 0;
+  bool drawn = false, memory_reported = false;
+  int code = 0;
+  auto done = [&] {
+    return quit || engine.quit_requested() || (options.frames && frames >= options.frames);
+  };
+  while (!done()) {
+    const auto now = Clock::now();
+    if (now < next) {
+      std::this_thread::sleep_until(next);
+      continue;
+    }
+    for (int stepped = 0; stepped < kMaxCatchUp && next <= now && !done(); ++stepped) {
+      if (script) script->push_due(frames + 1, window_id);
+      engine.step_frame();
+      ++frames;
+      next += kFrame;
+      focus.after_frame(engine);
+      if (shot < shots.size() && shots[shot].first <= frames) break;  // draw this one
+    }
+    if (now - next > kFrame * kMaxCatchUp) next = now;
+
+    renderer->render(engine);
+    for (; shot < shots.size() && shots[shot].first <= frames; ++shot) {
+      int w = 0, h = 0;
+      std::vector<uint8_t> pixels = renderer->read_pixels(&w, &h);
+      if (!gl::write_png(shots[shot].second, pixels, w, h)) {
+        std::fprintf(stderr, "kickabout: cannot write the screenshot %s\n",
+                     shots[shot].second.c_str());
+        code = 1;
+      } else {
+        logf("screenshot of frame {} in {}", frames, shots[shot].second);
+      }
+    }
+    window->swap();
+    if (!drawn) {
+      drawn = true;
+      logf("first frame after {} ms", process_age_ms());
+    }
+    if (!memory_reported && Clock::now() - started >= kMemoryReportAfter) {
+      memory_reported = true;
+      logf("memory: peak {} MB after {} s", peak_memory_mb(), kMemoryReportAfter.count());
+    }
+  }
+  if (shot < shots.size()) {
+    std::fprintf(stderr,
+                 "kickabout: the game ended at frame %lld, before the screenshot of frame %lld\n",
+                 static_cast<long long>(frames), static_cast<long long>(shots[shot].first));
+    code = 1;
+  }
+  engine.set_input_source(nullptr);
+  return code;
+}
+
+}  // namespace kick::window

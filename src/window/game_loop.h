@@ -1,0 +1,32 @@
+#pragma once
+// The game in its window: the fixed 60 frames a second of simulation, the latest state
+// drawn after each batch of frames, the window's events, and the hooks tests drive it by.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kick::window {
+
+struct GameOptions {
+  int window_width = 1280;  // --window WxH
+  int window_height = 720;
+  bool fullscreen = false;  // --fullscreen
+  uint64_t seed = 1;        // the engine's random source
+  // For tests: after FRAME frames, the window's picture as a PNG at PATH.
+  std::vector<std::pair<int64_t, std::string>> screenshots;
+  int64_t frames = 0;                 // quit after this many frames; 0 plays until closed
+  std::optional<std::string> script;  // device input by frame (see input_script.h)
+};
+
+// Plays until the window closes, the game quits or `frames` have run. Returns the exit
+// code: 0, or 1 after a message on stderr when there is no display, no GL or no font,
+// or a test option cannot be honoured.
+int run_game(const GameOptions& options);
+
+// Milliseconds since the process started (for start-up timing).
+int64_t process_age_ms();
+
+}  // namespace kick::window

@@ -1,0 +1,147 @@
+#include "window/render_bench.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "content/content.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs_store.h"
+#include "progress/player_prefs_manager.h"
+#include "window/gl_renderer.h"
+#include "window/offscreen_gl.h"
+#include "window/png_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kMatchScene = 1;
+constexpr int kWarmUpFrames = 30;
+
+struct Timings {
+  double rate = 0;          // frames per second over the whole run
+  double p50 = 0, p99 = 0;  // milliseconds
+};
+
+Timings summarise(std::vector<double> ms) {
+  Timings t;
+  if (ms.empty()) return t;
+  double total = 0;
+  for (double m : ms) total += m;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+  };
+  t.rate = total > 0 ? 1000.0 * ms.size() / total : 0;
+  t.p50 = at(0.50);
+  t.p99 = at(0.99);
+  return t;
+}
+
+// Runs `frame` warm-up plus `count` times and returns the measured times in milliseconds.
+// glFinish makes each time include the rasterising, which a software GL defers.
+template <class F>
+std::vector<double> measure(int count, kick::gl::OffscreenGl& gl, F&& frame) {
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < kWarmUpFrames + count; ++i) {
+    const auto t0 = Clock::now();
+    frame();
+    gl.swap();
+    glFinish();
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (i >= kWarmUpFrames) ms.push_back(elapsed);
+  }
+  return ms;
+}
+
+void print(const char* what, const Timings& t) {
+  fmt::print("{:<14} {:8.1f} frames/s   p50 {:6.2f} ms   p99 {:6.2f} ms\n", what, t.rate, t.p50,
+             t.p99);
+}
+
+}  // namespace
+
+int run_render_bench(int frames, const std::string& screenshot_path) {
+  frames = std::max(frames, 1);
+  std::string error;
+  auto gl = kick::gl::OffscreenGl::create(kWidth, kHeight, &error);
+  if (!gl) {
+    fmt::print(stderr, "render-bench: {}\n", error);
+    return 1;
+  }
+
+  kick::log::set_quiet(true);
+  auto store = kick::PrefsStore::open_in_memory();
+  PlayerPrefsManager::Bind(store.get());
+  int code = 0;
+  {
+    kick::Engine engine(1);
+    engine.screen() = {kWidth, kHeight};
+    install_content(engine);
+    auto renderer = GlRenderer::create(engine, &error);
+    if (!renderer) {
+      fmt::print(stderr, "render-bench: {}\n", error);
+      code = 1;
+    } else {
+      renderer->set_viewport(kWidth, kHeight);
+      // Through the bootstrap and the loading screen, then past the whistle and the HUD.
+      engine.load_scene_now(0);
+      for (int f = 0; f < 60 * 30 && engine.scene_index() != kMatchScene; ++f) engine.step_frame();
+      engine.run_seconds(2.0);
+
+      fmt::print("render-bench: {} x {}, {}, {} frames each (after {} to warm up)\n", kWidth,
+                 kHeight, gl->description(), frames, kWarmUpFrames);
+      if (engine.scene_index() != kMatchScene)
+        fmt::print("render-bench: the match scene did not load; measuring scene {}\n",
+                   engine.scene_index());
+
+      const auto empty = summarise(measure(frames, *gl, [] {
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(GlRenderer::kSkyColor.r, GlRenderer::kSkyColor.g, GlRenderer::kSkyColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }));
+      std::vector<double> step_ms;
+      step_ms.reserve(static_cast<size_t>(frames) + kWarmUpFrames);
+      std::vector<double> frame_ms = measure(frames, *gl, [&] {
+        const auto t0 = Clock::now();
+        engine.step_frame();
+        step_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        renderer->render(engine);
+      });
+      // The simulation step is the game's, not the renderer's: it is reported apart.
+      step_ms.erase(step_ms.begin(), step_ms.begin() + kWarmUpFrames);
+      std::vector<double> render_ms(frame_ms.size());
+      for (size_t i = 0; i < frame_ms.size(); ++i) render_ms[i] = frame_ms[i] - step_ms[i];
+      const auto match = summarise(render_ms);
+
+      print("empty frame", empty);
+      print("match scene", match);
+      print("  + sim step", summarise(frame_ms));
+      const auto& stats = renderer->last_frame();
+      fmt::print("match scene: {} meshes in {} draw calls, {} UI and GUI draw calls\n",
+                 stats.meshes, stats.mesh_draw_calls, stats.sprite_draw_calls);
+      fmt::print("match rate / empty rate: {:.2f}; match p99 / p50: {:.2f}\n",
+                 empty.rate > 0 ? match.rate / empty.rate : 0.0,
+                 match.p50 > 0 ? match.p99 / match.p50 : 0.0);
+
+      if (!screenshot_path.empty()) {
+        renderer->render(engine);
+        int w = 0, h = 0;
+        auto pixels = renderer->read_pixels(&w, &h);
+        if (kick::gl::write_png(screenshot_path, pixels, w, h))
+          fmt::print("screenshot: {}\n", screenshot_path);
+        else
+          code = 1;
+      }
+    }
+  }
+  PlayerPrefsManager::Bind(nullptr);
+  return code;
+}

@@ -1,0 +1,320 @@
+#include "window/sdl_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace kick::window {
+namespace {
+
+// Holder bits. Keyboard: the main key and a second one with the same meaning.
+constexpr uint32_t kMainKey = 1u << 0;
+constexpr uint32_t kKeypadKey = 1u << 1;
+// Controller buttons.
+constexpr uint32_t kPadA = 1u << 0;
+constexpr uint32_t kPadX = 1u << 1;
+constexpr uint32_t kPadTrigger = 1u << 2;
+constexpr uint32_t kPadStart = 1u << 3;
+constexpr uint32_t kPadBack = 1u << 4;
+
+constexpr float kAxisFull = 32767.0f;
+
+struct KeyBinding {
+  SDL_Scancode scancode;  // by position, so WASD stays WASD on any layout
+  Key key;
+  uint32_t holder;
+};
+
+constexpr KeyBinding kKeys[] = {
+    {SDL_SCANCODE_SPACE, Key::Space, kMainKey},
+    {SDL_SCANCODE_LCTRL, Key::LeftControl, kMainKey},
+    {SDL_SCANCODE_ESCAPE, Key::Escape, kMainKey},
+    {SDL_SCANCODE_AC_BACK, Key::Escape, kKeypadKey},
+    {SDL_SCANCODE_LEFT, Key::Left, kMainKey},
+    {SDL_SCANCODE_RIGHT, Key::Right, kMainKey},
+    {SDL_SCANCODE_UP, Key::Up, kMainKey},
+    {SDL_SCANCODE_DOWN, Key::Down, kMainKey},
+    {SDL_SCANCODE_W, Key::W, kMainKey},
+    {SDL_SCANCODE_A, Key::A, kMainKey},
+    {SDL_SCANCODE_S, Key::S, kMainKey},
+    {SDL_SCANCODE_D, Key::D, kMainKey},
+    {SDL_SCANCODE_F11, Key::F11, kMainKey},
+    {SDL_SCANCODE_RETURN, Key::Enter, kMainKey},
+    {SDL_SCANCODE_KP_ENTER, Key::Enter, kKeypadKey},
+    {SDL_SCANCODE_BACKSPACE, Key::Backspace, kMainKey},
+};
+
+struct PadBinding {
+  uint8_t button;
+  Key key;
+  uint32_t holder;
+};
+
+constexpr PadBinding kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, Key::Space, kPadA},        // Pass
+    {SDL_CONTROLLER_BUTTON_X, Key::LeftControl, kPadX},  // Shoot
+    {SDL_CONTROLLER_BUTTON_START, Key::Escape, kPadStart},
+    {SDL_CONTROLLER_BUTTON_BACK, Key::Escape, kPadBack},
+};
+
+int index_of(Key k) {
+  return static_cast<int>(k);
+}
+
+// The stick's travel past the dead zone, rescaled to reach 1 at the rim.
+Vec2 past_dead_zone(float x, float y) {
+  const float m = std::sqrt(x * x + y * y);
+  if (m < SdlInput::kStickDeadZone) return Vec2(0);
+  const float scaled =
+      std::min(1.0f, (m - SdlInput::kStickDeadZone) / (1 - SdlInput::kStickDeadZone));
+  return Vec2(x, y) * (scaled / m);
+}
+
+float key_axis(bool negative, bool positive) {
+  return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
+
+}  // namespace
+
+SdlInput::~SdlInput() {
+  for (auto& [id, pad] : pads_)
+    if (pad.controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+}
+
+void SdlInput::poll(Input& input, Engine& engine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handle(event, input, engine);
+    if (on_event) on_event(event);
+  }
+  update_axes(input);
+}
+
+void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
+  const Screen& screen = engine.screen();
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (event.key.repeat) break;
+      for (const KeyBinding& b : kKeys)
+        if (b.scancode == event.key.keysym.scancode)
+          hold(input, b.key, keyboard_[index_of(b.key)], b.holder, event.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT:
+      input.type_text(event.text.text);
+      break;
+
+    // Touches come as fingers only (SDL's mouse copies of them are skipped).
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      gamepad_in_use_ = false;
+      mouse_down_ = true;
+      input.touch_down(0, mouse_pixels(event.button.x, event.button.y, screen));
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+      input.touch_move(0, mouse_pixels(event.motion.x, event.motion.y, screen));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+          !mouse_down_)
+        break;
+      mouse_down_ = false;
+      input.touch_up(0, mouse_pixels(event.button.x, event.button.y, screen));
+      break;
+
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      const Vec2 at(event.tfinger.x * screen.width, (1 - event.tfinger.y) * screen.height);
+      auto it = fingers_.find(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN) {
+        gamepad_in_use_ = false;
+        if (it == fingers_.end()) {
+          // The lowest free id, so ids stay small and a quick re-tap counts as a second tap.
+          int id = kFirstFingerId;
+          while (std::any_of(fingers_.begin(), fingers_.end(),
+                             [&](auto& f) { return f.second == id; }))
+            ++id;
+          it = fingers_.emplace(event.tfinger.fingerId, id).first;
+        }
+        input.touch_down(it->second, at);
+      } else if (it != fingers_.end()) {
+        if (event.type == SDL_FINGERMOTION) {
+          input.touch_move(it->second, at);
+        } else {
+          input.touch_up(it->second, at);
+          fingers_.erase(it);
+        }
+      }
+      break;
+    }
+
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lose_focus(input);
+      break;
+
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      handle_pad(event, input);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      // `which` is a device index here; from now on the pad goes by its instance id.
+      SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which);
+      if (!c) {
+        logf("controller {} could not be opened: {}", event.cdevice.which, SDL_GetError());
+        break;
+      }
+      const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+      Pad& pad = pads_[id];
+      if (pad.controller) {
+        SDL_GameControllerClose(c);  // already open: SDL reports pads present at start-up too
+        break;
+      }
+      pad.controller = c;
+      const char* name = SDL_GameControllerName(c);
+      logf("controller connected: {}", name ? name : "unnamed");
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      remove_pad(input, event.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      Pad& pad = pads_[event.cbutton.which];
+      if (down) gamepad_in_use_ = true;
+      for (const PadBinding& b : kPadButtons)
+        if (b.button == event.cbutton.button)
+          hold(input, b.key, pad.holds[index_of(b.key)], b.holder, down);
+      switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          pad.dpad[0] = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          pad.dpad[1] = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          pad.dpad[2] = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          pad.dpad[3] = down;
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      Pad& pad = pads_[event.caxis.which];
+      const float v = std::clamp(event.caxis.value / kAxisFull, -1.0f, 1.0f);
+      switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          pad.stick_x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          pad.stick_y = v;
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+          const bool pressed = v > kTriggerPressed;
+          if (pressed) gamepad_in_use_ = true;
+          hold(input, Key::LeftControl, pad.holds[index_of(Key::LeftControl)], kPadTrigger,
+               pressed);
+          break;
+        }
+        default:
+          break;
+      }
+      if (past_dead_zone(pad.stick_x, pad.stick_y) != Vec2(0)) gamepad_in_use_ = true;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlInput::hold(Input& input, Key key, uint32_t& holds, uint32_t holder, bool down) {
+  holds = down ? holds | holder : holds & ~holder;
+  sync(input, key);
+}
+
+void SdlInput::sync(Input& input, Key key) {
+  const int k = index_of(key);
+  bool held = keyboard_[k] != 0;
+  for (auto& [id, pad] : pads_) held = held || pad.holds[k] != 0;
+  if (held == held_[k]) return;
+  held_[k] = held;
+  if (held)
+    input.press(key);
+  else
+    input.release(key);
+}
+
+void SdlInput::remove_pad(Input& input, int id) {
+  auto it = pads_.find(id);
+  if (it == pads_.end()) return;
+  if (it->second.controller) {
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.controller));
+    logf("controller disconnected");
+  }
+  pads_.erase(it);
+  // Whatever it held is let go, and its stick rests.
+  for (int k = 0; k < index_of(Key::Count); ++k) sync(input, static_cast<Key>(k));
+}
+
+void SdlInput::update_axes(Input& input) const {
+  auto kb = [&](Key k) { return keyboard_[index_of(k)] != 0; };
+  float h = key_axis(kb(Key::Left) || kb(Key::A), kb(Key::Right) || kb(Key::D));
+  float v = key_axis(kb(Key::Down) || kb(Key::S), kb(Key::Up) || kb(Key::W));
+  // Keys win over a controller, the first controller that is off centre over the others.
+  for (auto& [id, pad] : pads_) {
+    if (h != 0 || v != 0) break;
+    const Vec2 stick = past_dead_zone(pad.stick_x, pad.stick_y);
+    h = stick.x != 0 ? stick.x : key_axis(pad.dpad[0], pad.dpad[1]);
+    v = stick.y != 0 ? -stick.y : key_axis(pad.dpad[3], pad.dpad[2]);
+  }
+  input.set_axis("Horizontal", h);
+  input.set_axis("Vertical", v);
+}
+
+Vec2 SdlInput::mouse_pixels(int x, int y, const Screen& screen) const {
+  float sx = 1, sy = 1;
+  if (window_) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+      sx = static_cast<float>(dw) / ww;
+      sy = static_cast<float>(dh) / wh;
+    }
+  }
+  // The middle of the pixel, counted from the bottom.
+  return {(x + 0.5f) * sx, screen.height - (y + 0.5f) * sy};
+}
+
+void SdlInput::lose_focus(Input& input) {
+  // Releases arrive at the window that has the focus now, so let go of everything here.
+  input.clear();
+  keyboard_.fill(0);
+  for (auto& [id, pad] : pads_) pad.holds.fill(0);
+  held_.fill(false);
+  fingers_.clear();
+  mouse_down_ = false;
+}
+
+}  // namespace kick::window

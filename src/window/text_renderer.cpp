@@ -1,0 +1,169 @@
+#include "window/text_renderer.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace kick::gl {
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+uint64_t key_hash(std::string_view file, int size, std::string_view text, int wrap,
+                  LineAlign align) {
+  uint64_t h = std::hash<std::string_view>{}(file);
+  h = mix(h, std::hash<std::string_view>{}(text));
+  h = mix(h, static_cast<uint64_t>(size));
+  h = mix(h, static_cast<uint64_t>(wrap));
+  return mix(h, static_cast<uint64_t>(align));
+}
+
+// Checks that a font file opens, for the start-up error.
+bool check_font(const std::string& file, const char* role, const char* package,
+                std::string* error) {
+  if (TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), 16)) {
+    TTF_CloseFont(f);
+    return true;
+  }
+  if (error)
+    *error = std::string("cannot open the ") + role + " font " +
+             (file.empty() ? std::string("(no file given)") : file) + ": " +
+             (std::filesystem::exists(file) ? TTF_GetError() : "no such file") +
+             " (install the Debian package " + package + ")";
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TextRenderer> TextRenderer::create(const std::string& display_font_file,
+                                                   std::string* error) {
+  std::unique_ptr<TextRenderer> r(new TextRenderer());
+  if (TTF_Init() != 0) {
+    if (error) *error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    return nullptr;
+  }
+  r->ttf_started_ = true;
+  if (!check_font(kBodyFontFile, "body", kBodyFontPackage, error)) return nullptr;
+  if (!check_font(display_font_file, "display", kDisplayFontPackage, error)) return nullptr;
+  return r;
+}
+
+TextRenderer::~TextRenderer() {
+  for (Entry& e : lru_) glDeleteTextures(1, &e.label.texture);
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  if (ttf_started_) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::font(std::string_view file, int pixel_size) {
+  if (file.empty() || unusable_.count(file)) file = kBodyFontFile;
+  auto key = std::pair<std::string, int>(file, pixel_size);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(key.first.c_str(), pixel_size);
+  if (!f) {
+    if (file == kBodyFontFile) return nullptr;  // checked at start-up; gone since
+    logf("cannot open the font {}: {}; using {}", file, TTF_GetError(), kBodyFontFile);
+    unusable_.emplace(std::string(file), true);
+    return font(kBodyFontFile, pixel_size);
+  }
+  fonts_.emplace(std::move(key), f);
+  return f;
+}
+
+const TextLabel* TextRenderer::label(std::string_view font_file, int pixel_size,
+                                     std::string_view text, int wrap_width, LineAlign align) {
+  if (text.empty() || pixel_size <= 0) return nullptr;
+  if (wrap_width < 0) wrap_width = 0;
+  const uint64_t h = key_hash(font_file, pixel_size, text, wrap_width, align);
+  if (auto it = by_hash_.find(h); it != by_hash_.end()) {
+    Entry& e = *it->second;
+    if (e.font_file == font_file && e.pixel_size == pixel_size && e.text == text &&
+        e.wrap_width == wrap_width && e.align == align) {
+      lru_.splice(lru_.begin(), lru_, it->second);
+      e.last_frame = frame_;
+      return e.label.texture ? &e.label : nullptr;
+    }
+    // Two keys with one hash: the newer one takes the slot.
+    glDeleteTextures(1, &e.label.texture);
+    lru_.erase(it->second);
+    by_hash_.erase(it);
+  }
+
+  lru_.emplace_front();
+  Entry& e = lru_.front();
+  e.hash = h;
+  e.font_file = font_file;
+  e.pixel_size = pixel_size;
+  e.wrap_width = wrap_width;
+  e.align = align;
+  e.text = text;
+  e.last_frame = frame_;
+  by_hash_[h] = lru_.begin();
+  rasterise(e);
+  evict();
+  return e.label.texture ? &e.label : nullptr;
+}
+
+bool TextRenderer::rasterise(Entry& e) {
+  TTF_Font* f = font(e.font_file, e.pixel_size);
+  if (!f) return false;
+  TTF_SetFontWrappedAlign(f, e.align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                             : e.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_LEFT);
+  scratch_.assign(e.text);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+      f, scratch_.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(e.wrap_width));
+  if (!s) {
+    logf("cannot draw the text \"{}\": {}", e.text, TTF_GetError());
+    return false;
+  }
+  ++rasterised_;
+  // Only the coverage is kept: the colour comes from the draw.
+  std::vector<uint8_t> alpha(static_cast<size_t>(s->w) * s->h);
+  SDL_LockSurface(s);
+  const SDL_PixelFormat* fmt = s->format;
+  for (int y = 0; y < s->h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p;
+      std::memcpy(&p, row + x * 4, 4);
+      alpha[static_cast<size_t>(y) * s->w + x] =
+          fmt->Amask ? static_cast<uint8_t>((p & fmt->Amask) >> fmt->Ashift) : 255;
+    }
+  }
+  SDL_UnlockSurface(s);
+
+  glGenTextures(1, &e.label.texture);
+  glBindTexture(GL_TEXTURE_2D, e.label.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s->w, s->h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  e.label.width = s->w;
+  e.label.height = s->h;
+  SDL_FreeSurface(s);
+  return true;
+}
+
+void TextRenderer::evict() {
+  // Labels the current frame draws stay, however many it needs.
+  while (lru_.size() > kCapacity && lru_.back().last_frame != frame_) {
+    Entry& e = lru_.back();
+    glDeleteTextures(1, &e.label.texture);
+    by_hash_.erase(e.hash);
+    lru_.pop_back();
+  }
+}
+
+}  // namespace kick::gl

@@ -1,0 +1,185 @@
+// The real binary with a window: under Xvfb driven by xdotool (scripts/e2e_screens.sh),
+// in SDL's offscreen driver with scripted input and screenshots, and the messages for
+// a machine that cannot show the game.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;  // stdout and stderr together
+};
+
+Outcome Shell(const std::string& command) {
+  Outcome r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool Have(const char* tool) {
+  return Shell(std::string("command -v ") + tool + " >/dev/null").code == 0;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Width and height from a PNG's header; 0, 0 if it is none.
+std::pair<int, int> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) |
+           (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+           static_cast<unsigned char>(bytes[at + 3]);
+  };
+  return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+class WindowE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(KICKABOUT_BINARY)) << "build the kickabout target first";
+    char tmpl[] = "/tmp/kickabout-window-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The game in SDL's offscreen driver: a real GL context, no X server, no sound card.
+  Outcome Offscreen(const std::string& args) {
+    return Shell("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + std::string(KICKABOUT_BINARY) +
+                 " --data-dir " + (dir_ / "data").string() + " " + args);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WindowE2E, WithoutADisplayItSaysHowToPlayHeadless) {
+  Outcome r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                    std::string(KICKABOUT_BINARY) + " --data-dir " + dir_.string());
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(
+      r.out.find("kickabout: no display found (DISPLAY/WAYLAND_DISPLAY unset or unreachable). "
+                 "Run `kickabout sim` for headless matches, or start an X server (e.g. Xvfb)."),
+      std::string::npos)
+      << r.out;
+}
+
+TEST_F(WindowE2E, WithoutGl33OrEs30ItNamesWhatItFoundAndThePackage) {
+  Outcome r = Offscreen("--frames 1 ");
+  if (r.code != 0) GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
+  r = Shell(
+      "MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLES_VERSION_OVERRIDE=2.0 SDL_VIDEODRIVER=offscreen " +
+      std::string(KICKABOUT_BINARY) + " --data-dir " + dir_.string() + " --frames 1");
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.out.find("offers only OpenGL 2.1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("libgl1-mesa-dri"), std::string::npos) << r.out;
+}
+
+TEST_F(WindowE2E, OpenGlEs30ServesWhenDesktopGlFallsShort) {
+  const fs::path shot = dir_ / "es.png";
+  Outcome r = Shell("MESA_GL_VERSION_OVERRIDE=2.1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
+                    std::string(KICKABOUT_BINARY) + " --data-dir " + dir_.string() +
+                    " --frames 3 --screenshot 2:" + shot.string());
+  if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL ES 3.0 either: " << r.out;
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("window: OpenGL ES 3.0"), std::string::npos) << r.out;
+  EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(1280, 720));
+}
+
+TEST_F(WindowE2E, ScriptedPassChangesWhatTheSameSeedShows) {
+  // The match scene loads after the 3 s loading screen (frame ~182) and the HUD comes a
+  // second later; the user's side waits to kick off until Pass.
+  const std::string frames = "--seed 7 --window 640x360 --frames 331 ";
+  std::ofstream(dir_ / "pass.txt") << "# Pass, at its place for a 640x360 window\n"
+                                   << "280 mouse down 475 302\n"
+                                   << "284 mouse up 475 302\n";
+  const fs::path a = dir_ / "a.png", b = dir_ / "b.png", c = dir_ / "c.png";
+  Outcome ra = Offscreen(frames + "--screenshot 330:" + a.string());
+  if (ra.code != 0 && ra.out.find("OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << ra.out;
+  ASSERT_EQ(ra.code, 0) << ra.out;
+  Outcome rb = Offscreen(frames + "--screenshot 330:" + b.string());
+  Outcome rc = Offscreen(frames + "--screenshot 330:" + c.string() + " --script " +
+                         (dir_ / "pass.txt").string());
+  ASSERT_EQ(rb.code, 0) << rb.out;
+  ASSERT_EQ(rc.code, 0) << rc.out;
+  EXPECT_NE(ra.out.find("screenshot of frame 330"), std::string::npos) << ra.out;
+  EXPECT_NE(ra.out.find("first frame after "), std::string::npos) << ra.out;
+
+  const std::string pa = Slurp(a), pb = Slurp(b), pc = Slurp(c);
+  EXPECT_EQ(PngSize(pa), std::make_pair(640, 360));
+  EXPECT_EQ(pa, pb) << "the same seed without input draws the same frame";
+  ASSERT_NE(pa, pc);
+  // The tutorial's text changes with the press too; the players only move after a kick-off.
+  if (!Have("convert")) GTEST_SKIP() << "ImageMagick is missing: the pitch itself was not compared";
+  Outcome diff = Shell("convert " + a.string() + " " + c.string() +
+                       " -compose difference -composite -crop 250x100+195+110 +repage "
+                       "-format '%[fx:mean]' info:");
+  ASSERT_EQ(diff.code, 0) << diff.out;
+  EXPECT_GT(std::stod(diff.out), 0.01) << "the players stood still after the scripted Pass";
+}
+
+TEST_F(WindowE2E, F11GoesFullScreenAndBackAndTheFrameFollowsTheWindow) {
+  std::ofstream(dir_ / "f11.txt")
+      << "30 key down f11\n31 key up f11\n50 key down f11\n51 key up f11\n";
+  const fs::path full = dir_ / "full.png", back = dir_ / "back.png";
+  Outcome r = Offscreen("--window 640x360 --frames 71 --script " + (dir_ / "f11.txt").string() +
+                        " --screenshot 40:" + full.string() + " --screenshot 70:" + back.string());
+  if (r.code != 0 && r.out.find("OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto full_size = PngSize(Slurp(full));
+  EXPECT_GT(full_size.first, 0);
+  EXPECT_NE(full_size, std::make_pair(640, 360)) << "full screen takes the desktop's size";
+  EXPECT_EQ(PngSize(Slurp(back)), std::make_pair(640, 360)) << "and gives the window its size back";
+}
+
+TEST_F(WindowE2E, BadTestOptionsAreRefusedInOneLine) {
+  std::ofstream(dir_ / "bad.txt") << "10 key down space\n12 jump\n";
+  Outcome r = Offscreen("--frames 5 --script " + (dir_ / "bad.txt").string());
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.out.find("line 2: cannot read \"12 jump\""), std::string::npos) << r.out;
+
+  r = Shell(std::string(KICKABOUT_BINARY) + " --screenshot shot.png");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.out.find("--screenshot expects FRAME:PATH"), std::string::npos) << r.out;
+
+  r = Offscreen("--frames 5 --screenshot 50:" + (dir_ / "late.png").string());
+  EXPECT_NE(r.code, 0) << "a screenshot that never came is a failure";
+  EXPECT_NE(r.out.find("before the screenshot of frame 50"), std::string::npos) << r.out;
+}
+
+TEST_F(WindowE2E, ScreensUnderXvfbDrivenByXdotool) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
+    if (!Have(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup.sh installs it)";
+  const fs::path script =
+      fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "e2e_screens.sh";
+  ASSERT_TRUE(fs::exists(script)) << script;
+  const fs::path out = fs::path(TEST_BUILD_DIR) / "e2e_screens";
+  Outcome r = Shell("bash " + script.string() + " " + KICKABOUT_BINARY + " " + out.string());
+  if (r.code == 77) GTEST_SKIP() << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::printf("%s", r.out.c_str());  // the start-up time and memory, for the record
+}
+
+}  // namespace
