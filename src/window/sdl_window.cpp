@@ -96,6 +96,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     *error = kNoDisplayMessage;
     return nullptr;
   }
+  // When the display cannot be reached SDL falls back to drivers that show nothing.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+    logf("window: no display, only SDL's {} driver", driver);
+    SDL_Quit();
+    *error = kNoDisplayMessage;
+    return nullptr;
+  }
   // The game plays without controllers if their subsystem is missing.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     logf("window: no game controller support: {}", SDL_GetError());

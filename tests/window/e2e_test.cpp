@@ -73,14 +73,20 @@ class WindowE2E : public ::testing::Test {
 };
 
 TEST_F(WindowE2E, WithoutADisplayItSaysHowToPlayHeadless) {
-  Outcome r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                    std::string(KICKABOUT_BINARY) + " --data-dir " + dir_.string());
-  EXPECT_NE(r.code, 0);
-  EXPECT_NE(
-      r.out.find("kickabout: no display found (DISPLAY/WAYLAND_DISPLAY unset or unreachable). "
-                 "Run `kickabout sim` for headless matches, or start an X server (e.g. Xvfb)."),
-      std::string::npos)
-      << r.out;
+  // An unreachable display must not fall through to one of SDL's invisible drivers either.
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X4711")) << "pick another unused display number";
+  for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                          "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711"}) {
+    SCOPED_TRACE(env);
+    Outcome r = Shell(std::string(env) + " " + KICKABOUT_BINARY + " --data-dir " + dir_.string() +
+                      " --frames 1");
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find("kickabout: no display found (DISPLAY/WAYLAND_DISPLAY unset or "
+                         "unreachable). Run `kickabout sim` for headless matches, or start an X "
+                         "server (e.g. Xvfb)."),
+              std::string::npos)
+        << r.out;
+  }
 }
 
 TEST_F(WindowE2E, WithoutGl33OrEs30ItNamesWhatItFoundAndThePackage) {
