@@ -10,6 +10,7 @@
 #include "content/player_model.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"
+#include "input/joystick.h"
 #include "input/simple_joystick.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
@@ -578,12 +579,21 @@ class MatchBuilder {
     zone_rect.pivot = {0, 0};
     zone_rect.size_delta = {0, 0};
     zone_rect.set_anchored_position({0, 0});
+    // The touch pad over the same quarter glows faintly under the thumb.
+    GameObject& pad = Object("TouchPad", Vec3(0), &zone);
+    pad.set_tag(Joystick_Script::joysticksTag);
+    auto& pad_rect = pad.add_component<kick::RectTransform>();
+    pad_rect.anchor_min = {0, 0};
+    pad_rect.anchor_max = {1, 1};
+    pad_rect.size_delta = {0, 0};
+    Picture(pad, match_resources::kPanelSprite, {1, 1, 1, Joystick_Script::kReleasedAlpha}).raycast_target =
+        false;
+    pad.add_component<Joystick_Script>();
     GameObject& base = Object("StickBase", Vec3(0), &zone);
     Rect(base, {0, 0}, {170, 170}, {180, 180});
     auto& base_image = Picture(base, match_resources::kStickBaseSprite, {1, 1, 1, 1});
     base_image.raycast_target = false;
     GameObject& knob = Object("Stick", Vec3(0), &zone);
-    knob.set_tag("joystick");
     Rect(knob, {0, 0}, {170, 170}, {90, 90});
     auto& knob_image = Picture(knob, match_resources::kStickKnobSprite, {1, 1, 1, 1});
     knob_image.raycast_target = false;
