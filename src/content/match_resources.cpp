@@ -156,6 +156,30 @@ std::shared_ptr<kick::Texture> Disc(int size, float inner, Color colour) {
   });
 }
 
+// 128 × 128: a crest with a rounded top and a point at the bottom, in the kit's colour
+// with its accent as a band and a rim.
+std::shared_ptr<kick::Texture> ShieldTexture(const Kit& kit) {
+  return Paint(128, 128, [&](int x, int y) {
+    float u = (x + 0.5f) / 128 * 2 - 1;  // -1..1 across
+    float v = (y + 0.5f) / 128;          // 0 at the bottom, 1 at the top
+    // Half-width of the crest at this height: full above 0.45, narrowing to the point below.
+    float half = v > 0.45f ? 0.9f : 0.9f * std::sqrt(std::max(0.0f, v / 0.45f));
+    if (v > 0.92f) {
+      float t = (v - 0.92f) / 0.08f;
+      half = 0.9f * std::sqrt(std::max(0.0f, 1 - t * t));
+    }
+    float inside = half - std::abs(u);
+    if (inside <= 0 || v < 0.02f) return Color{0, 0, 0, 0};
+    float alpha = std::clamp(inside * 40, 0.0f, 1.0f);
+    bool rim = inside < 0.09f || v > 0.9f;
+    bool band = std::abs(u) < 0.16f && v > 0.1f && v < 0.88f;
+    Color c = rim ? kit.accent : band ? kit.accent : kit.shirt;
+    c = Shade(c, Grain(x, y) + (v - 0.5f) * 0.12f);
+    c.a = alpha;
+    return c;
+  });
+}
+
 std::string FirstExisting(std::initializer_list<const char*> candidates) {
   for (const char* c : candidates)
     if (std::filesystem::exists(c)) return c;
@@ -173,6 +197,8 @@ void ProvideTexture(kick::Engine& engine, std::string path,
 std::string KitTexturePath(std::string_view colour) {
   return "Textures/player_" + std::string(colour) + "_texture";
 }
+
+std::string ShieldPath(std::string_view colour) { return "Textures/Shield_" + std::string(colour); }
 
 std::string FlagPath(std::string_view upper_country) {
   return "Flags/" + std::string(upper_country);
@@ -278,6 +304,11 @@ void register_match_resources(kick::Engine& engine) {
   provide_sprite(kPanelSprite, [] {
     return Paint(8, 8, [](int, int) { return Color{1, 1, 1, 1}; });
   });
+
+  for (const Kit& kit : kKits)
+    engine.resources().provide(ShieldPath(kit.colour), [kit](std::string_view) {
+      return SpriteOf(ShieldTexture(kit));
+    });
 
   for (const auto& team : progression::kNationalTeams) {
     std::string country(team.upper);

@@ -22,6 +22,8 @@ inline constexpr std::string_view kAlternateKit = "Alt";
 
 // "Textures/player_" + colour + "_texture".
 std::string KitTexturePath(std::string_view colour);
+// "Textures/Shield_" + kit colour: the crest the shield picker shows for a kit.
+std::string ShieldPath(std::string_view colour);
 // "Flags/" + the country's upper-case name, e.g. "Flags/BRAZIL".
 std::string FlagPath(std::string_view upper_country);
 

@@ -764,6 +764,16 @@ TEST(MatchResources, EveryPathTheMatchLoadsGivesItsResource) {
     EXPECT_EQ(flag->rect.width, float(flag->texture->width));
   }
   EXPECT_EQ(res.load_any("Flags/ATLANTIS"), nullptr);
+  // Shields: one per kit colour the pickers write, each with a see-through outline.
+  for (const char* colour : {"Red", "Blue", "Yellow", "White", "Green", "Black"}) {
+    auto shield = res.load<kick::Sprite>(match_resources::ShieldPath(colour));
+    ASSERT_TRUE(shield && shield->texture) << colour;
+    const auto& px = shield->texture->rgba;
+    EXPECT_EQ(px[3], 0) << colour << ": the corner outside the crest is clear";
+    size_t centre = (size_t(64) * shield->texture->width + 40) * 4;
+    EXPECT_EQ(px[centre + 3], 255) << colour << ": the crest is solid";
+  }
+  EXPECT_EQ(res.load_any(match_resources::ShieldPath("Purple")), nullptr);
   for (const char* path : {match_resources::kStickBaseSprite, match_resources::kStickKnobSprite,
                            match_resources::kButtonSprite, match_resources::kPauseSprite})
     EXPECT_TRUE(res.load<kick::Sprite>(path)) << path;
