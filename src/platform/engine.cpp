@@ -130,7 +130,10 @@ void Engine::run_list(std::vector<Behaviour*>& list, const char* what, void (Beh
 }
 
 void Engine::run_gui() {
-  if (gui_passes_.empty()) return;
+  if (gui_passes_.empty()) {
+    gui_.clear();  // nothing draws any more: last frame's bars must not linger
+    return;
+  }
   auto pass = [&](GuiEventType type) {
     gui_.begin_pass(type, static_cast<float>(screen_.width), static_cast<float>(screen_.height));
     for (size_t i = 0; i < gui_passes_.size(); ++i) {

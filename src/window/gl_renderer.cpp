@@ -52,6 +52,8 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 
 kick::gl::FillShape fill_shape(kick::Image::FillMethod method) {
   switch (method) {
+    case kick::Image::FillMethod::Radial360:
+      return kick::gl::FillShape::Radial360;
     case kick::Image::FillMethod::Vertical:
       return kick::gl::FillShape::Vertical;
     case kick::Image::FillMethod::Horizontal:

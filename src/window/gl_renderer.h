@@ -41,17 +41,17 @@ class GlRenderer : public kick::EngineSystem {
   static std::unique_ptr<GlRenderer> create(kick::Engine& engine, std::string* error);
   ~GlRenderer() override;
 
-  void render(
-      kick::Engine& engine) override;  // draws the frame (3D, then UI canvases, then GUI commands)
+  // Draws the frame: 3D, then UI canvases, then GUI commands.
+  void render(kick::Engine& engine) override;
   void set_viewport(int width_px, int height_px);
   // Reads back the last frame (RGBA, top row first) for screenshots; call it before the
   // buffers are swapped.
   std::vector<uint8_t> read_pixels(int* width, int* height);
 
   struct FrameStats {
-    int meshes = 0;           // mesh renderers drawn
-    int mesh_draw_calls = 0;  // instanced draws of the 3D pass
-    int sprite_draw_calls = 0;
+    int meshes = 0;             // mesh renderers drawn
+    int mesh_draw_calls = 0;    // instanced draws of the 3D pass
+    int sprite_draw_calls = 0;  // of the UI and GUI passes
   };
   const FrameStats& last_frame() const { return stats_; }
   const kick::gl::TextureCache& textures() const { return textures_; }

@@ -242,3 +242,23 @@ TEST(Resources, LoadsByPathAndPrefixAndMissesCleanly) {
 
 }  // namespace
 }  // namespace kick
+
+namespace kick {
+namespace {
+
+TEST(Engine, GuiCommandsGoWithTheLastObjectThatDrewThem) {
+  struct Label : Behaviour {
+    void gui_pass(Gui& gui) override { gui.label({0, 0, 10, 10}, "name", {}); }
+  };
+  Engine engine;
+  auto& o = engine.create_object("player");
+  o.add_component<Label>();
+  engine.step_frame();
+  EXPECT_EQ(engine.gui().commands().size(), 1u);
+  engine.destroy(o);
+  engine.run_frames(2);
+  EXPECT_TRUE(engine.gui().commands().empty());
+}
+
+}  // namespace
+}  // namespace kick

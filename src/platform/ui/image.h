@@ -11,7 +11,8 @@ namespace kick {
 class Image : public Graphic {
  public:
   enum class Type { Simple, Filled };
-  enum class FillMethod { Horizontal, Vertical };  // filled from the left, or from the bottom
+  // Filled from the left, from the bottom, or clockwise round the centre from the top.
+  enum class FillMethod { Horizontal, Vertical, Radial360 };
 
   // Sizes the rectangle to the sprite's picture, in pixels as canvas units.
   void set_native_size();
