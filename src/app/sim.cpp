@@ -52,6 +52,7 @@ class MatchWatch : public EngineSystem {
 
 MatchSummary run_match(const SimOptions& options, int index, void* events_file) {
   MatchSummary summary;
+  // Each match starts like a fresh run of the game.
   Constants::reset_for_tests();
   Engine engine(options.seed + static_cast<uint64_t>(index));
   auto& watch = engine.add_system<MatchWatch>(options.minutes);
@@ -78,7 +79,8 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
   const int64_t limit = static_cast<int64_t>((options.minutes + 1) * 60 * 60 * 4 + 60 * 60);
   for (int64_t f = 0; f < limit; ++f) {
     engine.step_frame();
-    if (engine.find_with_tag("LevelClearMenu")) {
+    // The result screen opens with the game frozen; look for it only then.
+    if (engine.time().time_scale() == 0 && engine.find_with_tag("LevelClearMenu")) {
       // Its start step decides and stores the result in the next frame.
       engine.step_frame();
       decided = true;
