@@ -66,15 +66,8 @@ void main() {
 }
 )";
 
-const char* kSpriteFragment = R"(
-in vec4 v_color;
-in vec2 v_uv;
-uniform sampler2D u_texture;
-layout(location = 0) out vec4 o_color;
-void main() {
-  o_color = texture(u_texture, v_uv) * v_color;
-}
-)";
+// Meshes and the 2D batch colour their texture the same way.
+const char* kSpriteFragment = kMeshFragment;
 
 std::string info_log(GLuint object, bool program) {
   GLint length = 0;
