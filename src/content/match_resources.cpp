@@ -272,7 +272,7 @@ void register_match_resources(kick::Engine& engine) {
     });
   });
 
-  const Color light{0.33f, 0.65f, 0.24f}, dark{0.27f, 0.56f, 0.19f};
+  const Color light = kGrassLight, dark = kGrassDark;
   ProvideTexture(engine, kGrassTextures[0], [=] {
     return Paint(64, 64, [=](int x, int y) { return Shade(x < 32 ? light : dark, Grain(x, y)); });
   });

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/math.h"
+
 namespace kick {
 class Engine;
 }
@@ -39,6 +41,10 @@ inline constexpr const char* kStandsTexture = "Textures/stands_texture";
 // The pitch's looks: lengthwise stripes, crosswise stripes, checks.
 inline constexpr std::array<const char*, 3> kGrassTextures{
     "Textures/grass_stripes", "Textures/grass_bands", "Textures/grass_checks"};
+// The grass's two mowing shades; the three grass textures are these in halves of each
+// repeat: stripes across u, bands across v, and checks.
+inline constexpr kick::Color kGrassLight{0.33f, 0.65f, 0.24f};
+inline constexpr kick::Color kGrassDark{0.27f, 0.56f, 0.19f};
 
 inline constexpr const char* kStickBaseSprite = "Sprites/stick_base";
 inline constexpr const char* kStickKnobSprite = "Sprites/stick_knob";

@@ -170,11 +170,11 @@ class MatchBuilder {
     local_kit_ = NewMaterial("kit_local", nullptr);
     visit_kit_ = NewMaterial("kit_visit", nullptr);
     keeper_kit_ = NewMaterial("kit_keeper", Tex(match_resources::kKeeperTexture));
-    auto white = Tex(match_resources::kWhiteTexture);
-    skins_ = {NewMaterial("skin_light", white, {0.93f, 0.76f, 0.62f}),
-              NewMaterial("skin_tan", white, {0.78f, 0.58f, 0.42f}),
-              NewMaterial("skin_dark", white, {0.45f, 0.31f, 0.22f})};
-    frame_ = NewMaterial("goal_frame", white, {1, 1, 1});
+    // Plain colours carry no texture: nothing to sample for them.
+    skins_ = {NewMaterial("skin_light", nullptr, {0.93f, 0.76f, 0.62f}),
+              NewMaterial("skin_tan", nullptr, {0.78f, 0.58f, 0.42f}),
+              NewMaterial("skin_dark", nullptr, {0.45f, 0.31f, 0.22f})};
+    frame_ = NewMaterial("goal_frame", nullptr, {1, 1, 1});
     meshes_ = content::FigureMeshes::Make();
     shadow_ = NewMaterial("blob_shadow", Tex(match_resources::kShadowTexture));
     blob_ = content::MakeQuadXY(0.9f, 0.9f);
@@ -190,14 +190,19 @@ class MatchBuilder {
         NewMaterial("grass_bands", Tex(kGrassTextures[1]), {}, {1, 8}),
         NewMaterial("grass_checks", Tex(kGrassTextures[2]), {}, {6, 8}),
     };
+    // Drawn as computed patterns; the textures hold the same looks in pixels.
+    using match_resources::kGrassDark;
+    using match_resources::kGrassLight;
+    const kick::Vec2 splits[3] = {{1, 0}, {0, 1}, {1, 1}};
+    for (size_t i = 0; i < grass.size(); ++i)
+      grass[i]->two_tone = kick::TwoTone{kGrassLight, kGrassDark, splits[i]};
     stadium_ = &Object("Stadium", {0, 0, 0});
     Draw(*stadium_, content::MakeQuadXZ(2 * kHalfWidth + 12, 2 * kHalfLength + 16, kPitchY),
          grass[0]);
     ground_looks_ = grass;
 
-    auto white = Tex(match_resources::kWhiteTexture);
-    line_looks_ = {NewMaterial("lines_white", white, {1, 1, 1, 1}),
-                   NewMaterial("lines_chalk", white, {0.96f, 0.97f, 0.86f, 0.85f})};
+    line_looks_ = {NewMaterial("lines_white", nullptr, {1, 1, 1, 1}),
+                   NewMaterial("lines_chalk", nullptr, {0.96f, 0.97f, 0.86f, 0.85f})};
     highlighter_ = &Object("highlighter", {0, 0, 0});
     Draw(*highlighter_, content::MakePitchLines(2 * kHalfWidth, 2 * kHalfLength, kPitchY + 0.005f),
          line_looks_[0]);
@@ -246,7 +251,7 @@ class MatchBuilder {
     GameObject& marker = Object("SelectionMarker", {0, kPitchY + 0.1f, -6});
     marker.set_tag("PlayerSelected");
     Draw(marker, content::MakeSelectionMarker(0.7f),
-         NewMaterial("marker", Tex(match_resources::kWhiteTexture), {1.0f, 0.9f, 0.15f, 0.9f}));
+         NewMaterial("marker", nullptr, {1.0f, 0.9f, 0.15f, 0.9f}));
 
     referee_->sphere = sphere_;
     follow_->target = ball_;
@@ -586,9 +591,8 @@ class MatchBuilder {
     pad_rect.anchor_min = {0, 0};
     pad_rect.anchor_max = {1, 1};
     pad_rect.size_delta = {0, 0};
-    Picture(pad, match_resources::kPanelSprite, {1, 1, 1, Joystick_Script::kReleasedAlpha}).raycast_target =
-        false;
-    pad.add_component<Joystick_Script>();
+    Picture(pad, match_resources::kPanelSprite, {1, 1, 1, 0}).raycast_target = false;
+    pad.add_component<Joystick_Script>().fadeGUI = false;
     GameObject& base = Object("StickBase", Vec3(0), &zone);
     Rect(base, {0, 0}, {170, 170}, {180, 180});
     auto& base_image = Picture(base, match_resources::kStickBaseSprite, {1, 1, 1, 1});

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,25 @@ struct Font : Resource {
   std::string file;  // the font file on disk
 };
 
+// A look made of two colours, each filling one half of every repeat of the texture
+// coordinates: split (1, 0) halves each repeat across u (stripes), (0, 1) across v (bands),
+// (1, 1) both ways (a checkerboard). The renderer computes it per pixel instead of sampling
+// a texture, which a software GL does several times faster over a whole pitch.
+struct TwoTone {
+  Color first;   // the lower half of each repeat
+  Color second;  // the upper half
+  Vec2 split{1, 0};
+};
+
 struct Material {
   std::string name;
   std::shared_ptr<Texture> main_texture;
   Vec2 texture_offset{0};
   Vec2 texture_scale{1};
   Color color;
+  // When set, drawn as this two-tone pattern (tinted by `color`) instead of the texture;
+  // the texture stays as the same look in pixels for whatever reads them.
+  std::optional<TwoTone> two_tone;
 };
 
 struct Mesh {

@@ -91,8 +91,13 @@ std::unique_ptr<GlRenderer> GlRenderer::create(kick::Engine& engine, std::string
   std::string why;
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   const auto dialect = kick::gl::current_dialect();
-  if (!kick::gl::build_mesh_program(dialect, r->mesh_program_, &why) ||
-      !kick::gl::build_sprite_program(dialect, r->sprite_program_, &why)) {
+  for (int look = 0; look < kick::gl::kMeshLooks; ++look)
+    if (!kick::gl::build_mesh_program(dialect, static_cast<kick::gl::MeshLook>(look),
+                                      r->mesh_programs_[look], &why)) {
+      if (error) *error = why;
+      return nullptr;
+    }
+  if (!kick::gl::build_sprite_program(dialect, r->sprite_program_, &why)) {
     if (error) *error = why;
     return nullptr;
   }
@@ -132,7 +137,7 @@ GlRenderer::~GlRenderer() {
   glDeleteSamplers(1, &world_sampler_);
   glDeleteSamplers(1, &ui_sampler_);
   glDeleteBuffers(1, &instance_buffer_);
-  glDeleteProgram(mesh_program_.id);
+  for (const auto& program : mesh_programs_) glDeleteProgram(program.id);
   glDeleteProgram(sprite_program_.id);
 }
 
@@ -186,16 +191,21 @@ void GlRenderer::draw_world(kick::Engine& engine) {
     if (m.color.a <= 0) continue;
     const kick::gl::GpuMesh* mesh = meshes_->get(mr->mesh);
     if (!mesh) continue;
-    const kick::gl::GpuTexture* tex = textures_.get(m.main_texture);
+    const bool two_tone = m.two_tone.has_value();
+    // No texture, or one without pixels yet (a download under way): the plain colour.
+    const kick::gl::GpuTexture* tex = two_tone ? nullptr : textures_.get(m.main_texture);
+    using kick::gl::MeshLook;
+    const MeshLook look = two_tone ? MeshLook::TwoTone : tex ? MeshLook::Textured : MeshLook::Flat;
     const kick::Transform& t = mr->transform();
     const Vec3 p = t.position(), s = t.lossy_scale();
     if (s.x == 0 || s.y == 0 || s.z == 0) continue;  // flattened to nothing
     glm::mat4 model = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(t.rotation()) *
                       glm::scale(glm::mat4(1.0f), s);
     const Vec3 d = p - eye;
-    const bool translucent = m.color.a < 1 || (tex && tex->translucent);
-    items_.push_back({&m, mesh, tex ? tex->id : white_texture_, s.x * s.y * s.z < 0, translucent,
-                      glm::dot(d, d), static_cast<uint32_t>(items_.size()), model});
+    const bool translucent = m.color.a < 1 || (tex && tex->translucent) ||
+                             (two_tone && (m.two_tone->first.a < 1 || m.two_tone->second.a < 1));
+    items_.push_back({&m, mesh, tex ? tex->id : white_texture_, look, s.x * s.y * s.z < 0,
+                      translucent, glm::dot(d, d), static_cast<uint32_t>(items_.size()), model});
   }
   stats_.meshes = static_cast<int>(items_.size());
   if (items_.empty()) return;
@@ -205,6 +215,7 @@ void GlRenderer::draw_world(kick::Engine& engine) {
   auto split = std::partition(items_.begin(), items_.end(),
                               [](const DrawItem& i) { return !i.translucent; });
   std::sort(items_.begin(), split, [](const DrawItem& a, const DrawItem& b) {
+    if (a.look != b.look) return a.look < b.look;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
@@ -225,14 +236,8 @@ void GlRenderer::draw_world(kick::Engine& engine) {
                GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
-  glUseProgram(mesh_program_.id);
   const glm::mat4 view_projection = camera->projection() * camera->view();
-  glUniformMatrix4fv(mesh_program_.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-  const Vec3 light = glm::normalize(kTowardLight);
-  glUniform3f(mesh_program_.light_direction, light.x, light.y, light.z);
-  glUniform3f(mesh_program_.light_color, kLightColor.x, kLightColor.y, kLightColor.z);
-  glUniform3f(mesh_program_.ambient, kAmbient.x, kAmbient.y, kAmbient.z);
-  glUniform1i(mesh_program_.texture, 0);
+  set_frame_uniforms(view_projection);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, world_sampler_);
   glEnable(GL_DEPTH_TEST);
@@ -244,7 +249,7 @@ void GlRenderer::draw_world(kick::Engine& engine) {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glUniform1f(mesh_program_.two_sided, 0);
+  set_two_sided(false);
   draw_items(0, opaque);
   // Translucent surfaces are seen from both sides (the nets) and do not hide what is
   // drawn after them.
@@ -252,15 +257,36 @@ void GlRenderer::draw_world(kick::Engine& engine) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glUniform1f(mesh_program_.two_sided, 1);
+  set_two_sided(true);
   draw_items(opaque, items_.size() - opaque);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
 }
 
+// Uniforms belong to their program, and GL 3.3 / GLES 3.0 set them on the bound one only.
+void GlRenderer::set_frame_uniforms(const glm::mat4& view_projection) {
+  const Vec3 light = glm::normalize(kTowardLight);
+  for (const auto& program : mesh_programs_) {
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform3f(program.light_direction, light.x, light.y, light.z);
+    glUniform3f(program.light_color, kLightColor.x, kLightColor.y, kLightColor.z);
+    glUniform3f(program.ambient, kAmbient.x, kAmbient.y, kAmbient.z);
+    glUniform1i(program.texture, 0);
+  }
+}
+
+void GlRenderer::set_two_sided(bool two_sided) {
+  for (const auto& program : mesh_programs_) {
+    glUseProgram(program.id);
+    glUniform1f(program.two_sided, two_sided ? 1.0f : 0.0f);
+  }
+}
+
 void GlRenderer::draw_items(size_t first, size_t count) {
   const kick::Material* material = nullptr;
+  const kick::gl::MeshProgram* program = nullptr;
   GLuint texture = 0;
   int front = -1;
   for (size_t i = first; i < first + count;) {
@@ -269,12 +295,23 @@ void GlRenderer::draw_items(size_t first, size_t count) {
     while (i + n < first + count && items_[i + n].material == item.material &&
            items_[i + n].mesh == item.mesh && items_[i + n].mirrored == item.mirrored)
       ++n;
+    if (const auto* wanted = &mesh_programs_[static_cast<int>(item.look)]; wanted != program) {
+      program = wanted;
+      material = nullptr;  // uniforms are the program's own
+      glUseProgram(program->id);
+    }
     if (item.material != material) {
       material = item.material;
       const Color& c = material->color;
-      glUniform4f(mesh_program_.color, c.r, c.g, c.b, c.a);
-      glUniform4f(mesh_program_.uv_transform, material->texture_scale.x, material->texture_scale.y,
+      glUniform4f(program->color, c.r, c.g, c.b, c.a);
+      glUniform4f(program->uv_transform, material->texture_scale.x, material->texture_scale.y,
                   material->texture_offset.x, material->texture_offset.y);
+      if (const auto& look = material->two_tone) {
+        glUniform4f(program->first, look->first.r, look->first.g, look->first.b, look->first.a);
+        glUniform4f(program->second, look->second.r, look->second.g, look->second.b,
+                    look->second.a);
+        glUniform2f(program->split, look->split.x, look->split.y);
+      }
     }
     if (item.texture != texture) {
       texture = item.texture;

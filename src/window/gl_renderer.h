@@ -63,6 +63,7 @@ class GlRenderer : public kick::EngineSystem {
     const kick::Material* material;
     const kick::gl::GpuMesh* mesh;
     GLuint texture;
+    kick::gl::MeshLook look;  // which program draws it
     bool mirrored;     // negative scale: the winding flips again
     bool translucent;  // drawn blended, after the opaque ones
     float distance2;   // squared distance from the camera, for the translucent order
@@ -73,6 +74,8 @@ class GlRenderer : public kick::EngineSystem {
   GlRenderer() = default;
   void draw_world(kick::Engine& engine);
   void draw_items(size_t first, size_t count);
+  void set_frame_uniforms(const glm::mat4& view_projection);
+  void set_two_sided(bool two_sided);
   void draw_canvases(kick::Engine& engine);
   void draw_tree(kick::GameObject& object, float canvas_scale,
                  std::optional<kick::gl::PixelRect> clip);
@@ -81,7 +84,7 @@ class GlRenderer : public kick::EngineSystem {
   void draw_text(const kick::Text& text, float canvas_scale);
   void draw_gui(kick::Engine& engine);
 
-  kick::gl::MeshProgram mesh_program_;
+  kick::gl::MeshProgram mesh_programs_[kick::gl::kMeshLooks];  // by MeshLook
   kick::gl::SpriteProgram sprite_program_;
   GLuint white_texture_ = 0;
   GLuint world_sampler_ = 0;  // repeat, mipmapped

@@ -52,6 +52,41 @@ void main() {
 }
 )";
 
+// A material without a texture: its lit colour alone, with no fetch.
+const char* kFlatFragment = R"(
+in vec4 v_color;
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = v_color;
+}
+)";
+
+// The two-tone pattern of a material, box-filtered over each pixel's footprint in texture
+// space, so that far stripes blend to their mean colour instead of shimmering. No texture
+// fetch: a software GL spends far less on this arithmetic than on a filtered sample.
+const char* kPatternFragment = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform vec4 u_first;
+uniform vec4 u_second;
+uniform vec2 u_split;
+layout(location = 0) out vec4 o_color;
+// How much of [x - w/2, x + w/2] lies in the upper halves of the unit repeats.
+vec2 upper_share(vec2 x, vec2 w) {
+  vec2 a = x - 0.5 * w, b = x + 0.5 * w;
+  vec2 below_a = floor(a) * 0.5 + max(fract(a) - 0.5, 0.0);
+  vec2 below_b = floor(b) * 0.5 + max(fract(b) - 0.5, 0.0);
+  return (below_b - below_a) / w;
+}
+void main() {
+  vec2 w = max(fwidth(v_uv), vec2(1e-4));
+  vec2 h = upper_share(v_uv, w) * u_split;
+  float t = h.x + h.y - 2.0 * h.x * h.y;
+  o_color = mix(u_first, u_second, t) * v_color;
+}
+)";
+
 const char* kSpriteVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec4 a_color;
@@ -118,6 +153,12 @@ const char* mesh_vertex_source() {
 const char* mesh_fragment_source() {
   return kMeshFragment;
 }
+const char* flat_fragment_source() {
+  return kFlatFragment;
+}
+const char* pattern_fragment_source() {
+  return kPatternFragment;
+}
 const char* sprite_vertex_source() {
   return kSpriteVertex;
 }
@@ -150,8 +191,11 @@ GLuint build_program(GlslDialect dialect, const char* vertex_body, const char* f
   return program;
 }
 
-bool build_mesh_program(GlslDialect dialect, MeshProgram& out, std::string* error) {
-  GLuint id = build_program(dialect, kMeshVertex, kMeshFragment, error);
+bool build_mesh_program(GlslDialect dialect, MeshLook look, MeshProgram& out, std::string* error) {
+  const char* fragment = look == MeshLook::TwoTone ? kPatternFragment
+                         : look == MeshLook::Flat  ? kFlatFragment
+                                                   : kMeshFragment;
+  GLuint id = build_program(dialect, kMeshVertex, fragment, error);
   if (!id) return false;
   out.id = id;
   out.view_projection = glGetUniformLocation(id, "u_view_projection");
@@ -162,6 +206,9 @@ bool build_mesh_program(GlslDialect dialect, MeshProgram& out, std::string* erro
   out.ambient = glGetUniformLocation(id, "u_ambient");
   out.two_sided = glGetUniformLocation(id, "u_two_sided");
   out.texture = glGetUniformLocation(id, "u_texture");
+  out.first = glGetUniformLocation(id, "u_first");
+  out.second = glGetUniformLocation(id, "u_second");
+  out.split = glGetUniformLocation(id, "u_split");
   return true;
 }
 

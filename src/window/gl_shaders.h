@@ -1,6 +1,6 @@
 #pragma once
-// The two shader programs: lit, textured meshes for the 3D pass, and tinted textured
-// triangles for the UI and GUI passes. The GLSL is written once in the subset shared by
+// The shader programs: lit meshes for the 3D pass (textured, in a computed two-tone
+// pattern, or in a plain colour), and tinted textured triangles for the UI and GUI passes. The GLSL is written once in the subset shared by
 // desktop GLSL 3.30 and GLSL ES 3.00; only the header line differs.
 
 #include <epoxy/gl.h>
@@ -19,6 +19,8 @@ const char* shader_header(GlslDialect dialect);
 // The sources without their header (tests compile them in both dialects).
 const char* mesh_vertex_source();
 const char* mesh_fragment_source();
+const char* flat_fragment_source();
+const char* pattern_fragment_source();
 const char* sprite_vertex_source();
 const char* sprite_fragment_source();
 
@@ -43,6 +45,7 @@ struct MeshProgram {
   GLint ambient = -1;          // vec3
   GLint two_sided = -1;        // float: 1 lights the back of a face like its front
   GLint texture = -1;          // sampler2D, unit 0
+  GLint first = -1, second = -1, split = -1;  // the two-tone pattern's (its program only)
 };
 
 struct SpriteProgram {
@@ -51,8 +54,12 @@ struct SpriteProgram {
   GLint texture = -1;     // sampler2D, unit 0
 };
 
-// Both programs, or false with *error set.
-bool build_mesh_program(GlslDialect dialect, MeshProgram& out, std::string* error);
+enum class MeshLook { Textured, TwoTone, Flat };
+inline constexpr int kMeshLooks = 3;
+
+// A program, or false with *error set.
+bool build_mesh_program(GlslDialect dialect, MeshLook look, MeshProgram& out,
+                        std::string* error);
 bool build_sprite_program(GlslDialect dialect, SpriteProgram& out, std::string* error);
 
 }  // namespace kick::gl

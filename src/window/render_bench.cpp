@@ -13,6 +13,7 @@
 #include "platform/prefs_store.h"
 #include "progress/player_prefs_manager.h"
 #include "window/gl_renderer.h"
+#include "window/gl_shaders.h"
 #include "window/offscreen_gl.h"
 #include "window/png_writer.h"
 
@@ -61,6 +62,57 @@ std::vector<double> measure(int count, kick::gl::OffscreenGl& gl, F&& frame) {
   return ms;
 }
 
+// The least any picture that covers the screen costs: one opaque full-screen rectangle in
+// a plain colour, no texture, no depth. A frame that draws a pitch can come no closer to
+// the empty frame than this.
+class CoveringQuad {
+ public:
+  CoveringQuad() {
+    const auto dialect = kick::gl::current_dialect();
+    program_ = kick::gl::build_program(dialect, R"(
+layout(location = 0) in vec2 a_position;
+void main() { gl_Position = vec4(a_position, 0.0, 1.0); }
+)",
+                                       R"(
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(0.30, 0.60, 0.22, 1.0); }
+)",
+                                       nullptr);
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &buffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+  }
+  ~CoveringQuad() {
+    glDeleteBuffers(1, &buffer_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+  }
+  void draw() const {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(program_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
+
+ private:
+  GLuint program_ = 0, vao_ = 0, buffer_ = 0;
+};
+
+void clear_frame() {
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(GlRenderer::kSkyColor.r, GlRenderer::kSkyColor.g, GlRenderer::kSkyColor.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void print(const char* what, const Timings& t) {
   fmt::print("{:<14} {:8.1f} frames/s   p50 {:6.2f} ms   p99 {:6.2f} ms\n", what, t.rate, t.p50,
              t.p99);
@@ -102,10 +154,11 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
         fmt::print("render-bench: the match scene did not load; measuring scene {}\n",
                    engine.scene_index());
 
-      const auto empty = summarise(measure(frames, *gl, [] {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(GlRenderer::kSkyColor.r, GlRenderer::kSkyColor.g, GlRenderer::kSkyColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      const auto empty = summarise(measure(frames, *gl, clear_frame));
+      const CoveringQuad quad;
+      const auto covered = summarise(measure(frames, *gl, [&] {
+        clear_frame();
+        quad.draw();
       }));
       std::vector<double> step_ms;
       step_ms.reserve(static_cast<size_t>(frames) + kWarmUpFrames);
@@ -122,14 +175,17 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       const auto match = summarise(render_ms);
 
       print("empty frame", empty);
+      print("one flat quad", covered);
       print("match scene", match);
       print("  + sim step", summarise(frame_ms));
       const auto& stats = renderer->last_frame();
       fmt::print("match scene: {} meshes in {} draw calls, {} UI and GUI draw calls\n",
                  stats.meshes, stats.mesh_draw_calls, stats.sprite_draw_calls);
+      auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
       fmt::print("match rate / empty rate: {:.2f}; match p99 / p50: {:.2f}\n",
-                 empty.rate > 0 ? match.rate / empty.rate : 0.0,
-                 match.p50 > 0 ? match.p99 / match.p50 : 0.0);
+                 ratio(match.rate, empty.rate), ratio(match.p99, match.p50));
+      fmt::print("flat quad rate / empty rate: {:.2f} (the most a covered screen can reach)\n",
+                 ratio(covered.rate, empty.rate));
 
       if (!screenshot_path.empty()) {
         renderer->render(engine);

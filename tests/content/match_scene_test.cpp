@@ -204,6 +204,25 @@ TEST_F(MatchSceneTest, EverySceneFieldOfEveryComponentIsSet) {
   EXPECT_THAT(missing, ::testing::IsEmpty());
 }
 
+TEST_F(MatchSceneTest, EachGrassLooksComputedPatternMatchesItsTexture) {
+  auto* gm = engine_.find_objects_of_type<GameManager>().at(0);
+  for (const auto& look : gm->GroundMaterials) {
+    SCOPED_TRACE(look->name);
+    ASSERT_TRUE(look->two_tone && look->main_texture);
+    const kick::Texture& t = *look->main_texture;
+    // The middle of each quarter of the texture, against the pattern's half there.
+    for (auto [u, v] : {std::pair{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}}) {
+      const int x = static_cast<int>(u * t.width), y = static_cast<int>(v * t.height);
+      const uint8_t* texel = &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4];
+      const float hu = u > 0.5f ? look->two_tone->split.x : 0;
+      const float hv = v > 0.5f ? look->two_tone->split.y : 0;
+      const bool upper = (hu + hv) == 1;
+      const kick::Color want = upper ? look->two_tone->second : look->two_tone->first;
+      EXPECT_NEAR(texel[1] / 255.0f, want.g, 0.03f) << "at " << u << ", " << v;
+    }
+  }
+}
+
 TEST_F(MatchSceneTest, EachEndIsWiredToTheKeeperDefendingIt) {
   // Which end a volume or spot belongs to, by where it stands.
   auto keeper_of_end = [&](float z) { return z < 0 ? "GoalKeeper" : "GoalKeeper_Oponent"; };

@@ -41,6 +41,8 @@ TEST_F(ShaderTest, BothDialectsOfEverySourceCompileAndLink) {
   for (auto dialect : dialects) {
     SCOPED_TRACE(gl::shader_header(dialect));
     for (auto [vs, fs] : {std::pair{gl::mesh_vertex_source(), gl::mesh_fragment_source()},
+                          std::pair{gl::mesh_vertex_source(), gl::pattern_fragment_source()},
+                          std::pair{gl::mesh_vertex_source(), gl::flat_fragment_source()},
                           std::pair{gl::sprite_vertex_source(), gl::sprite_fragment_source()}}) {
       std::string error;
       GLuint program = gl::build_program(dialect, vs, fs, &error);
@@ -109,6 +111,40 @@ TEST_F(WorldTest, TheMaterialColourTintsTheTextureAndNoTextureIsWhite) {
   r.material = material({0.2f, 0.6f, 0.4f, 1});
   frame();
   EXPECT_PRED2(looks_like, at(kLeft, kBottom), lit({0.2f, 0.6f, 0.4f, 1}, kTowardCamera));
+}
+
+struct TwoToneCase {
+  const char* name;
+  Vec2 split, scale, offset;
+  Color bottom_left, bottom_right, top_left, top_right;
+};
+
+TEST_F(WorldTest, ATwoToneLookFillsTheHalvesOfEachRepeatInsteadOfItsTexture) {
+  const TwoToneCase cases[] = {
+      {"stripes across u", {1, 0}, {1, 1}, {0, 0}, kRed, kBlue, kRed, kBlue},
+      {"bands across v", {0, 1}, {1, 1}, {0, 0}, kRed, kRed, kBlue, kBlue},
+      {"checks", {1, 1}, {1, 1}, {0, 0}, kRed, kBlue, kBlue, kRed},
+      // u = 0.75 and 1.75 at the quarter points: the upper half of both repeats.
+      {"stripes repeated and shifted", {1, 0}, {2, 1}, {0.25f, 0}, kBlue, kBlue, kBlue, kBlue},
+  };
+  // The texture is there but not drawn; the colour still tints the pattern.
+  auto look = material({1, 1, 0.5f, 1}, quadrants());
+  draw(square(1, 0, kTowardCamera), look);
+  const Color tint{1, 1, 0.5f, 1};
+  auto tinted = [&](Color c) {
+    return lit({c.r * tint.r, c.g * tint.g, c.b * tint.b, 1}, kTowardCamera);
+  };
+  for (const TwoToneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    look->two_tone = TwoTone{kRed, kBlue, c.split};
+    look->texture_scale = c.scale;
+    look->texture_offset = c.offset;
+    frame();
+    EXPECT_PRED2(looks_like, at(kLeft, kBottom), tinted(c.bottom_left));
+    EXPECT_PRED2(looks_like, at(kRight, kBottom), tinted(c.bottom_right));
+    EXPECT_PRED2(looks_like, at(kLeft, kTop), tinted(c.top_left));
+    EXPECT_PRED2(looks_like, at(kRight, kTop), tinted(c.top_right));
+  }
 }
 
 TEST_F(WorldTest, SolidFacesAreSeenFromTheFrontOnlyAndTranslucentOnesFromBothSides) {
