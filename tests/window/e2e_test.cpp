@@ -112,6 +112,20 @@ TEST_F(WindowE2E, OpenGlEs30ServesWhenDesktopGlFallsShort) {
   EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(1280, 720));
 }
 
+TEST_F(WindowE2E, TheRendererBenchmarkFramesEveryFigureAndReportsEachLine) {
+  const fs::path shot = dir_ / "bench.png";
+  Outcome r = Shell("SDL_VIDEODRIVER=offscreen " + std::string(KICKABOUT_BINARY) +
+                    " render-bench --frames 3 --screenshot " + shot.string());
+  if (r.out.find("no GL context") != std::string::npos)
+    GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const char* line :
+       {"empty frame", "one flat quad", "match scene ", "match rate / empty rate",
+        "flat quad rate / empty rate", "12 of 12 players and keepers on screen"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(1280, 720));
+}
+
 TEST_F(WindowE2E, ScriptedPassChangesWhatTheSameSeedShows) {
   // The match scene loads after the 3 s loading screen (frame ~182) and the HUD comes a
   // second later; the user's side waits to kick off until Pass.
