@@ -120,16 +120,16 @@ std::shared_ptr<Mesh> MakeSphere(float radius, Vec3 center, int rings, int segme
   return Finish(std::move(m));
 }
 
-std::shared_ptr<Mesh> MakeCapsule(float radius, float y0, float y1, int segments) {
+std::shared_ptr<Mesh> MakeCapsule(float radius, float y0, float y1, int segments, int cap_rings) {
   Mesh m;
   float low = std::min(y0, y1) + radius, high = std::max(y0, y1) - radius;
   if (high < low) high = low = (y0 + y1) * 0.5f;
-  // Rings from the top pole to the bottom one: a cap of four rings at each end.
-  constexpr int kCapRings = 4;
+  cap_rings = std::max(cap_rings, 1);
+  // Rings from the top pole to the bottom one: `cap_rings` bands round each end.
   std::vector<std::pair<float, float>> rings;  // polar angle, centre height
-  for (int i = 0; i <= kCapRings; ++i) rings.push_back({0.5f * kPi * i / kCapRings, high});
-  for (int i = 0; i <= kCapRings; ++i)
-    rings.push_back({0.5f * kPi * (1 + float(i) / kCapRings), low});
+  for (int i = 0; i <= cap_rings; ++i) rings.push_back({0.5f * kPi * i / cap_rings, high});
+  for (int i = 0; i <= cap_rings; ++i)
+    rings.push_back({0.5f * kPi * (1 + float(i) / cap_rings), low});
   int row = segments + 1;
   for (size_t r = 0; r < rings.size(); ++r) {
     auto [polar, y] = rings[r];

@@ -14,8 +14,10 @@ namespace content {
 std::shared_ptr<kick::Mesh> MakeBox(kick::Vec3 size, kick::Vec3 center = kick::Vec3(0));
 std::shared_ptr<kick::Mesh> MakeSphere(float radius, kick::Vec3 center = kick::Vec3(0),
                                        int rings = 8, int segments = 12);
-// A capsule along y whose ends (the caps included) reach y0 and y1.
-std::shared_ptr<kick::Mesh> MakeCapsule(float radius, float y0, float y1, int segments = 10);
+// A capsule along y whose ends (the caps included) reach y0 and y1; each cap is rounded
+// in `cap_rings` bands.
+std::shared_ptr<kick::Mesh> MakeCapsule(float radius, float y0, float y1, int segments = 10,
+                                        int cap_rings = 4);
 // A quad in the local xy plane facing +z (a decal that Sombra_Script lays flat).
 std::shared_ptr<kick::Mesh> MakeQuadXY(float width, float height);
 // A quad in the local xz plane facing up, e.g. the grass.
