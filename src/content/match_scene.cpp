@@ -194,8 +194,10 @@ class MatchBuilder {
     using match_resources::kGrassDark;
     using match_resources::kGrassLight;
     const kick::Vec2 splits[3] = {{1, 0}, {0, 1}, {1, 1}};
-    for (size_t i = 0; i < grass.size(); ++i)
+    for (size_t i = 0; i < grass.size(); ++i) {
       grass[i]->two_tone = kick::TwoTone{kGrassLight, kGrassDark, splits[i]};
+      grass[i]->ground = true;
+    }
     stadium_ = &Object("Stadium", {0, 0, 0});
     Draw(*stadium_, content::MakeQuadXZ(2 * kHalfWidth + 12, 2 * kHalfLength + 16, kPitchY),
          grass[0]);

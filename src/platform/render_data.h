@@ -48,6 +48,10 @@ struct Material {
   // When set, drawn as this two-tone pattern (tinted by `color`) instead of the texture;
   // the texture stays as the same look in pixels for whatever reads them.
   std::optional<TwoTone> two_tone;
+  // The ground under the whole scene: drawn before every other mesh, neither tested against
+  // nor written to the depth buffer. Nothing lies below it, so it hides nothing, and the
+  // largest surface on screen skips the depth work.
+  bool ground = false;
 };
 
 struct Mesh {

@@ -204,7 +204,7 @@ void GlRenderer::draw_world(kick::Engine& engine) {
     const Vec3 d = p - eye;
     const bool translucent = m.color.a < 1 || (tex && tex->translucent) ||
                              (two_tone && (m.two_tone->first.a < 1 || m.two_tone->second.a < 1));
-    items_.push_back({&m, mesh, tex ? tex->id : white_texture_, look, s.x * s.y * s.z < 0,
+    items_.push_back({&m, mesh, tex ? tex->id : white_texture_, look, m.ground, s.x * s.y * s.z < 0,
                       translucent, glm::dot(d, d), static_cast<uint32_t>(items_.size()), model});
   }
   stats_.meshes = static_cast<int>(items_.size());
@@ -215,6 +215,7 @@ void GlRenderer::draw_world(kick::Engine& engine) {
   auto split = std::partition(items_.begin(), items_.end(),
                               [](const DrawItem& i) { return !i.translucent; });
   std::sort(items_.begin(), split, [](const DrawItem& a, const DrawItem& b) {
+    if (a.ground != b.ground) return a.ground;
     if (a.look != b.look) return a.look < b.look;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -289,12 +290,20 @@ void GlRenderer::draw_items(size_t first, size_t count) {
   const kick::gl::MeshProgram* program = nullptr;
   GLuint texture = 0;
   int front = -1;
+  bool depth_off = false;
   for (size_t i = first; i < first + count;) {
     const DrawItem& item = items_[i];
     size_t n = 1;
     while (i + n < first + count && items_[i + n].material == item.material &&
            items_[i + n].mesh == item.mesh && items_[i + n].mirrored == item.mirrored)
       ++n;
+    if (item.ground != depth_off) {
+      depth_off = item.ground;
+      if (depth_off)
+        glDisable(GL_DEPTH_TEST);
+      else
+        glEnable(GL_DEPTH_TEST);
+    }
     if (const auto* wanted = &mesh_programs_[static_cast<int>(item.look)]; wanted != program) {
       program = wanted;
       material = nullptr;  // uniforms are the program's own
@@ -333,6 +342,7 @@ void GlRenderer::draw_items(size_t first, size_t count) {
     ++stats_.mesh_draw_calls;
     i += n;
   }
+  if (depth_off) glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::draw_canvases(kick::Engine& engine) {

@@ -64,6 +64,7 @@ class GlRenderer : public kick::EngineSystem {
     const kick::gl::GpuMesh* mesh;
     GLuint texture;
     kick::gl::MeshLook look;  // which program draws it
+    bool ground;              // first, without depth
     bool mirrored;     // negative scale: the winding flips again
     bool translucent;  // drawn blended, after the opaque ones
     float distance2;   // squared distance from the camera, for the translucent order

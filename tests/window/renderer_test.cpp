@@ -147,6 +147,20 @@ TEST_F(WorldTest, ATwoToneLookFillsTheHalvesOfEachRepeatInsteadOfItsTexture) {
   }
 }
 
+TEST_F(WorldTest, TheGroundLiesUnderEverythingEvenWhatIsBehindIt) {
+  // A red square in front of a blue one: as ground it hides nothing, else it hides the blue.
+  auto near = material(kRed);
+  draw(square(1, 0, kTowardCamera), near);
+  draw(square(1, 1, kTowardCamera), material(kBlue));
+  for (bool ground : {true, false}) {
+    SCOPED_TRACE(ground ? "ground" : "not ground");
+    near->ground = ground;
+    frame();
+    EXPECT_PRED2(looks_like, at(kWidth / 2, kHeight / 2),
+                 lit(ground ? kBlue : kRed, kTowardCamera));
+  }
+}
+
 TEST_F(WorldTest, SolidFacesAreSeenFromTheFrontOnlyAndTranslucentOnesFromBothSides) {
   auto& away = draw(square(1, 0, -kTowardCamera), material(kRed));
   frame();
