@@ -470,9 +470,9 @@ FigureMeshes FigureMeshes::Make() {
   m.torso = MakeBox({0.44f, 0.58f, 0.26f}, {0, 0.29f, 0});
   // Low-poly: a figure stands a few dozen pixels tall, and a software GL sets up every
   // triangle on one thread (twelve figures at 700 triangles each took a third of a frame).
-  m.head = MakeSphere(0.14f, kick::Vec3(0), 5, 8);
-  m.arm = MakeCapsule(0.065f, -0.04f, kArmLength + 0.02f, 6, 2);
-  auto leg = MakeCapsule(0.085f, -kLegLength + 0.04f, 0.05f, 6, 2);
+  m.head = MakeSphere(0.14f, kick::Vec3(0), 4, 7);
+  m.arm = MakeCapsule(0.065f, -0.04f, kArmLength + 0.02f, 5, 1);
+  auto leg = MakeCapsule(0.085f, -kLegLength + 0.04f, 0.05f, 5, 1);
   Append(*leg, *MakeBox({0.12f, 0.08f, 0.26f}, {0, -kLegLength + 0.04f, 0.06f}));
   m.leg = leg;
   return m;
