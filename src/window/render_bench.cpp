@@ -236,8 +236,9 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       fmt::print("match scene: {} meshes in {} draw calls, {} UI and GUI draw calls\n",
                  stats.meshes, stats.mesh_draw_calls, stats.sprite_draw_calls);
       auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-      fmt::print("match rate / empty rate: {:.2f}; match p99 / p50: {:.2f}\n",
-                 ratio(match.rate, empty.rate), ratio(match.p99, match.p50));
+      fmt::print(
+          "match rate / empty rate: {:.2f}; match p99 / p50: {:.2f} (empty frame's: {:.2f})\n",
+          ratio(match.rate, empty.rate), ratio(match.p99, match.p50), ratio(empty.p99, empty.p50));
       fmt::print("flat quad rate / empty rate: {:.2f} (the most a covered screen can reach)\n",
                  ratio(covered.rate, empty.rate));
 
