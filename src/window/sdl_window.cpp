@@ -156,6 +156,10 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::swap() {
+  // Swapping a window's buffers sends the frame to the GL, but an offscreen surface's swap
+  // does nothing: without the flush a software GL would pile frames up unseen (tens of MB
+  // of queued commands) and draw them only when its queue ran full.
+  glFlush();
   SDL_GL_SwapWindow(window_);
 }
 
