@@ -51,7 +51,10 @@ void DropDegenerate(Mesh& m) {
   for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
     Vec3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]];
     Vec3 c = m.vertices[m.indices[t + 2]];
-    if (glm::length(glm::cross(b - a, c - a)) < 1e-9f) continue;
+    // Relative to the triangle's size: a pole's sine is not quite zero in floats.
+    const float span = std::max({glm::dot(b - a, b - a), glm::dot(c - a, c - a),
+                                 glm::dot(c - b, c - b)});
+    if (glm::length(glm::cross(b - a, c - a)) <= 1e-5f * span) continue;
     kept.insert(kept.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
   }
   m.indices = std::move(kept);
