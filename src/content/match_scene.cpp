@@ -586,7 +586,9 @@ class MatchBuilder {
     zone_rect.pivot = {0, 0};
     zone_rect.size_delta = {0, 0};
     zone_rect.set_anchored_position({0, 0});
-    // The touch pad over the same quarter glows faintly under the thumb.
+    // The touch pad over the same quarter. Its picture stays clear and unfaded: a tint over
+    // a quarter of the screen would cost a blended pass each frame for a glow barely seen,
+    // and the stick's base and knob already show the thumb.
     GameObject& pad = Object("TouchPad", Vec3(0), &zone);
     pad.set_tag(Joystick_Script::joysticksTag);
     auto& pad_rect = pad.add_component<kick::RectTransform>();
