@@ -1,7 +1,8 @@
 #pragma once
 // The shader programs: lit meshes for the 3D pass (textured, in a computed two-tone
-// pattern, or in a plain colour), and tinted textured triangles for the UI and GUI passes. The GLSL is written once in the subset shared by
-// desktop GLSL 3.30 and GLSL ES 3.00; only the header line differs.
+// pattern, or in a plain colour), and tinted textured triangles for the UI and GUI passes.
+// The GLSL is written once in the subset shared by desktop GLSL 3.30 and GLSL ES 3.00;
+// only the header line differs.
 
 #include <epoxy/gl.h>
 

@@ -112,50 +112,39 @@ void main() { o_color = vec4(0.30, 0.60, 0.22, 1.0); }
   GLuint program_ = 0, vao_ = 0, buffer_ = 0;
 };
 
-// The whole match in one view: the follower stood down and the camera high behind the
-// near goal, looking at the centre spot, pulled back until every figure (players and
-// keepers, feet and head) is inside the frame. Returns how many figures there are.
-int frame_every_figure(kick::Engine& engine) {
+// How many players and keepers stand wholly (feet and head) in the main camera's view, and
+// how many there are.
+std::pair<int, int> figures_on_screen(kick::Engine& engine) {
   kick::Camera* camera = kick::Camera::main(engine);
-  if (!camera) return 0;
+  int seen = 0, all = 0;
+  auto look_at = [&](const kick::Transform& t) {
+    ++all;
+    if (!camera) return;
+    for (float up : {0.0f, 1.9f}) {
+      const kick::Vec3 s = camera->world_to_screen_point(t.position() + kick::Vec3(0, up, 0));
+      if (!(s.z > 0 && s.x >= 0 && s.x <= kWidth && s.y >= 0 && s.y <= kHeight)) return;
+    }
+    ++seen;
+  };
+  for (auto* p : engine.find_objects_of_type<Player_Script>()) look_at(p->transform());
+  for (auto* k : engine.find_objects_of_type<GoalKeeper_Script>()) look_at(k->transform());
+  return {seen, all};
+}
+
+// The whole match in one view: the follower stood down and the camera high behind the
+// near goal, looking at the centre spot, pulled back until every figure is in the frame.
+void frame_every_figure(kick::Engine& engine) {
+  kick::Camera* camera = kick::Camera::main(engine);
+  if (!camera) return;
   if (auto* follow = camera->game_object().get_component<Camera_Script>())
     follow->set_enabled(false);
-  std::vector<kick::Vec3> points;
-  auto add = [&](const kick::Transform& t) {
-    points.push_back(t.position());
-    points.push_back(t.position() + kick::Vec3(0, 1.9f, 0));
-  };
-  for (auto* p : engine.find_objects_of_type<Player_Script>()) add(p->transform());
-  for (auto* k : engine.find_objects_of_type<GoalKeeper_Script>()) add(k->transform());
   const kick::Vec3 centre{0, match_scene::kPitchY, 0};
   const kick::Vec3 back = glm::normalize(kick::Vec3(0, 0.6f, -1));
   for (float distance = 20; distance < 250; distance += 1) {
     camera->transform().set_position(centre + back * distance);
     camera->transform().look_at(centre);
-    if (std::all_of(points.begin(), points.end(), [&](kick::Vec3 p) {
-          const kick::Vec3 s = camera->world_to_screen_point(p);
-          return s.z > 0 && s.x >= 0 && s.x <= kWidth && s.y >= 0 && s.y <= kHeight;
-        }))
-      break;
+    if (auto [seen, all] = figures_on_screen(engine); seen == all) break;
   }
-  return static_cast<int>(points.size() / 2);
-}
-
-// How many of the figures framed above are still wholly on screen.
-int figures_on_screen(kick::Engine& engine) {
-  kick::Camera* camera = kick::Camera::main(engine);
-  if (!camera) return 0;
-  int count = 0;
-  auto seen = [&](const kick::Transform& t) {
-    for (float up : {0.0f, 1.9f}) {
-      const kick::Vec3 s = camera->world_to_screen_point(t.position() + kick::Vec3(0, up, 0));
-      if (!(s.z > 0 && s.x >= 0 && s.x <= kWidth && s.y >= 0 && s.y <= kHeight)) return;
-    }
-    ++count;
-  };
-  for (auto* p : engine.find_objects_of_type<Player_Script>()) seen(p->transform());
-  for (auto* k : engine.find_objects_of_type<GoalKeeper_Script>()) seen(k->transform());
-  return count;
 }
 
 void clear_frame() {
@@ -198,7 +187,7 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       engine.load_scene_now(0);
       for (int f = 0; f < 60 * 30 && engine.scene_index() != kMatchScene; ++f) engine.step_frame();
       engine.run_seconds(2.0);
-      const int figures = frame_every_figure(engine);
+      frame_every_figure(engine);
 
       fmt::print("render-bench: {} x {}, {}, {} frames each (after {} to warm up)\n", kWidth,
                  kHeight, gl->description(), frames, kWarmUpFrames);
@@ -230,8 +219,8 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       print("one flat quad", covered);
       print("match scene", match);
       print("  + sim step", summarise(frame_ms));
-      fmt::print("match scene: {} of {} players and keepers on screen\n", figures_on_screen(engine),
-                 figures);
+      const auto [seen, all] = figures_on_screen(engine);
+      fmt::print("match scene: {} of {} players and keepers on screen\n", seen, all);
       const auto& stats = renderer->last_frame();
       fmt::print("match scene: {} meshes in {} draw calls, {} UI and GUI draw calls\n",
                  stats.meshes, stats.mesh_draw_calls, stats.sprite_draw_calls);
