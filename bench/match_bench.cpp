@@ -6,9 +6,9 @@
 #include "app/autoplayer.h"
 #include "content/content.h"
 #include "match/in_game_state.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/prefs_store.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 

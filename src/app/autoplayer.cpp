@@ -6,7 +6,7 @@
 #include "input/input_controls.h"
 #include "match/in_game_state.h"
 #include "match/sphere.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "players/player.h"
 

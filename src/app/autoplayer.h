@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "input/virtual_input.h"
-#include "platform/input.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/input/input.h"
 
 namespace kick {
 class Engine;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/paths.h"
+#include "platform/core/log.h"
+#include "platform/store/paths.h"
 #include "progress/player_prefs_manager.h"
 
 namespace kick::app {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "platform/prefs_store.h"
+#include "platform/store/prefs_store.h"
 
 namespace kick::app {
 

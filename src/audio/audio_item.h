@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 struct AudioItem {
   std::string name;                                    // what callers ask for; may repeat

@@ -1,9 +1,9 @@
 #include "audio/audio_manager.h"
 
-#include "platform/audio_clip.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/time_to_live.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time_to_live.h"
 #include "progress/player_prefs_manager.h"
 
 kick::Ref<AudioManager> AudioManager::Instance;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "audio/audio_item.h"
-#include "platform/audio_source.h"
-#include "platform/behaviour.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 class AudioManager : public kick::Behaviour {
  public:

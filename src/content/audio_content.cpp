@@ -4,10 +4,10 @@
 
 #include "audio/audio_manager.h"
 #include "content/sound_bank.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/sound.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound.h"
+#include "platform/core/engine.h"
 
 namespace {
 

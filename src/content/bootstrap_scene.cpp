@@ -1,7 +1,7 @@
 #include "content/bootstrap_scene.h"
 
-#include "platform/engine.h"
-#include "platform/render_data.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_data.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 

@@ -3,7 +3,7 @@
 // up the long-lived managers once, and goes straight through the loading screen to the
 // match (scene 1).
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace kick {
 class Engine;

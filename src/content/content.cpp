@@ -7,11 +7,11 @@
 #include "content/match_screens.h"
 #include "content/popup_content.h"
 #include "platform/animation/animation_system.h"
-#include "platform/engine.h"
+#include "platform/animation/value_motion.h"
+#include "platform/audio/sound.h"
+#include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
-#include "platform/sound.h"
 #include "platform/ui/event_system.h"
-#include "platform/value_motion.h"
 
 void install_content(kick::Engine& engine) {
   // Systems first, in frame order, so none is added half-way through a frame.

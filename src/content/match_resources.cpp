@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_data.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_data.h"
 #include "progress/progression.h"
 
 namespace match_resources {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/math.h"
-#include "platform/render_data.h"
+#include "platform/core/math.h"
+#include "platform/render/render_data.h"
 
 namespace content {
 

@@ -8,7 +8,7 @@
 #include "content/meshes.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/clip_builder.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace content {
 namespace {

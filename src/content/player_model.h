@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
-#include "platform/math.h"
-#include "platform/render_data.h"
+#include "platform/core/math.h"
+#include "platform/render/render_data.h"
 
 namespace kick {
 class Animation;

@@ -1,7 +1,7 @@
 #include "content/popup_content.h"
 
 #include "menus/info_popup.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"

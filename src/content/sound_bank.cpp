@@ -6,8 +6,8 @@
 #include <string>
 
 #include "content/sound_synth.h"
-#include "platform/audio_clip.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "flow/ads_hooks.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"

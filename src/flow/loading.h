@@ -1,9 +1,9 @@
 #pragma once
 // The loading screen between scenes: a timed bar, then the scene load.
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace kick {
 class Image;

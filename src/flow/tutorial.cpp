@@ -1,7 +1,7 @@
 #include "flow/tutorial.h"
 
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
+#include "platform/core/engine.h"
 #include "progress/player_prefs_manager.h"
 
 kick::Ref<TutorialManager> TutorialManager::instance;

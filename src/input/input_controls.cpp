@@ -2,7 +2,7 @@
 
 #include "flow/tutorial.h"
 #include "match/sphere.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "progress/constants.h"
 
 namespace {

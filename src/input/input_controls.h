@@ -2,8 +2,8 @@
 // The Pass and Shoot buttons' handlers and the two relays that copy the shared
 // flags into the ball once a frame.
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace kick {
 class GameObject;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "flow/tutorial.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "input/virtual_input.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/ui/pointer_events.h"
 
 namespace kick {

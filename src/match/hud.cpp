@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "match/in_game_state.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/text.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "match/sphere.h"
 #include "menus/info_popup.h"
 #include "platform/animation/animation.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/physics/collider.h"
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 #include "players/goalkeeper.h"
 #include "players/player.h"
 

@@ -4,8 +4,8 @@
 
 #include "input/virtual_input.h"
 #include "match/in_game_state.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/physics/rigid_body.h"
 #include "players/player.h"
 #include "progress/constants.h"

@@ -1,6 +1,6 @@
 #include "menus/info_popup.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
-#include "platform/value_motion.h"
+#include "platform/animation/value_motion.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace kick {
 class CanvasGroup;

@@ -1,6 +1,6 @@
 #include "motion/button_animation.h"
 
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
 
 void ButtonAnimation::start() {
   kick::tween::scale_from(game_object(), {{"x", x},

@@ -2,7 +2,7 @@
 // Makes a button breathe: it jumps to a set flat scale and grows or shrinks back
 // to its placed scale, then out again, for ever.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class ButtonAnimation : public kick::Behaviour {
  public:

@@ -1,6 +1,6 @@
 #include "motion/flare_rotater.h"
 
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 void FlareRotater::frame_step() {
   transform().rotate({0, 0, speed * delta_time()});

@@ -1,7 +1,7 @@
 #pragma once
 // Spins its object about its own z axis at a steady rate.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class FlareRotater : public kick::Behaviour {
  public:

@@ -2,8 +2,8 @@
 // Grows and fades an entry of a scrolling list by its height on the screen: full
 // size and opacity at the vertical middle, falling off toward the top and bottom.
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace kick {
 class Camera;

@@ -1,6 +1,6 @@
 #include "motion/rotate.h"
 
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
 
 void Rotate::start() {
   kick::tween::rotate_add(game_object(), {{"x", rotateDirection.x},

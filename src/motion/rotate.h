@@ -1,8 +1,8 @@
 #pragma once
 // Swings its object back and forth about its own axes, at constant speed, for ever.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 class Rotate : public kick::Behaviour {
  public:

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/game_object.h"
-#include "platform/render_data.h"
+#include "platform/core/game_object.h"
+#include "platform/render/render_data.h"
 
 void spaceMover::start() {
   myRenderer = game_object().get_component<kick::MeshRenderer>();

@@ -1,8 +1,8 @@
 #pragma once
 // Scrolls its object's texture sideways for ever.
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace kick {
 class MeshRenderer;

@@ -1,6 +1,6 @@
 #include "motion/tween_move_to.h"
 
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
 
 void TweenMoveTo::start() {
   kick::tween::move_to(game_object(), {{"x", xPostionToMove},

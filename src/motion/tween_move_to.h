@@ -1,7 +1,7 @@
 #pragma once
 // Slides its object once along its local x to a set place, settling with a spring.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class TweenMoveTo : public kick::Behaviour {
  public:

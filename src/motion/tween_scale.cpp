@@ -1,6 +1,6 @@
 #include "motion/tween_scale.h"
 
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
 
 void Tween_Scale::start() {
   kick::tween::scale_to(game_object(), {{"x", size.x},

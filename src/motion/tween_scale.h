@@ -1,8 +1,8 @@
 #pragma once
 // Pulses its object between its placed scale and a set one, for ever.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 class Tween_Scale : public kick::Behaviour {
  public:

@@ -2,9 +2,9 @@
 // A goalkeeper of either side: watches the ball, runs out at it, gathers a low
 // ball, holds it, throws it out and walks back; dives sideways at a fast shot.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace kick {
 class GameObject;

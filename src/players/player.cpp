@@ -7,13 +7,13 @@
 #include "match/in_game_state.h"
 #include "match/sphere.h"
 #include "platform/animation/animation.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/render_data.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_data.h"
 #include "progress/constants.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/gui.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/render/gui.h"
 
 namespace kick {
 class GameObject;

@@ -4,8 +4,8 @@
 #include "match/in_game_state.h"
 #include "match/sphere.h"
 #include "platform/animation/animation.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/rigid_body.h"
 #include "players/player.h"
 

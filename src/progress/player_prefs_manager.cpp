@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/prefs_store.h"
+#include "platform/store/prefs_store.h"
 #include "progress/constants.h"
 
 namespace {

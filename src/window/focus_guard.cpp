@@ -1,8 +1,8 @@
 #include "window/focus_guard.h"
 
 #include "flow/game_manager.h"
-#include "platform/audio_listener.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/core/engine.h"
 #include "progress/constants.h"
 
 namespace kick::window {

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "content/content.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/openal_backend.h"
-#include "platform/sound.h"
+#include "platform/audio/openal_backend.h"
+#include "platform/audio/sound.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "window/focus_guard.h"
 #include "window/gl_renderer.h"
 #include "window/input_script.h"

@@ -1,6 +1,6 @@
 #include "window/gl_meshes.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "window/gl_shaders.h"
 
 namespace kick::gl {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 
 namespace kick::gl {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
 #include "window/gl_meshes.h"
 #include "window/gl_shaders.h"
 #include "window/gl_textures.h"

@@ -1,6 +1,6 @@
 #include "window/gl_textures.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace kick::gl {
 

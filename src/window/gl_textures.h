@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 
 namespace kick::gl {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace kick::window {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace kick {
 class Engine;

@@ -2,7 +2,7 @@
 
 #include <stb/stb_image_write.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace kick::gl {
 

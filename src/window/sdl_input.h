@@ -12,8 +12,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 
 struct SDL_Window;
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace kick::window {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "window/gl_shaders.h"
 
 namespace kick::gl {

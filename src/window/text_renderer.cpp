@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace kick::gl {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/ui/text.h"
 
 namespace kick::gl {

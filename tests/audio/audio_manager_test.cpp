@@ -7,13 +7,13 @@
 #include <set>
 
 #include "content/audio_content.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
-#include "platform/sound.h"
-#include "platform/time_to_live.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time_to_live.h"
+#include "platform/store/prefs_store.h"
 #include "progress/player_prefs_manager.h"
 
 namespace {

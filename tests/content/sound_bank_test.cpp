@@ -11,8 +11,8 @@
 #include "audio/audio_manager.h"
 #include "content/audio_content.h"
 #include "content/sound_synth.h"
-#include "platform/audio_clip.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
 
 namespace {
 

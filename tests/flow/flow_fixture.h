@@ -13,8 +13,8 @@
 #include "content/content.h"
 #include "content/match_screens.h"
 #include "flow/ads_hooks.h"
-#include "platform/engine.h"
-#include "platform/prefs_store.h"
+#include "platform/core/engine.h"
+#include "platform/store/prefs_store.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 

@@ -9,8 +9,8 @@
 #include "flow/tutorial.h"
 #include "flow_fixture.h"
 #include "menus/info_popup.h"
-#include "platform/audio_listener.h"
-#include "platform/render_data.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/render/render_data.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

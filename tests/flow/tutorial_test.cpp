@@ -4,7 +4,7 @@
 #include "flow_fixture.h"
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"

@@ -8,9 +8,9 @@
 
 #include "flow/tutorial.h"
 #include "input/virtual_input.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/prefs_store.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input_test_support.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace input_test {
 namespace {

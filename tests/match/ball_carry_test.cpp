@@ -3,7 +3,7 @@
 #include <glm/gtx/vector_angle.hpp>
 
 #include "ball_pitch_support.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace {
 

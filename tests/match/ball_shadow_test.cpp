@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ball_pitch_support.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace {
 

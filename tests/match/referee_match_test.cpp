@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flow/game_manager.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "referee_fixture.h"
 
 namespace referee_test {

@@ -5,7 +5,7 @@
 #include "platform/animation/animation.h"
 #include "platform/animation/clip_builder.h"
 #include "platform/physics/box_collider.h"
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 
 namespace {
 

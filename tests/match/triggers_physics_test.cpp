@@ -6,7 +6,7 @@
 #include "match/layers.h"
 #include "match/pitch_triggers.h"
 #include "platform/physics/box_collider.h"
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 #include "platform/ui/text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "content/content.h"
 #include "menus/toast.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

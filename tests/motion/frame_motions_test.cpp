@@ -6,8 +6,8 @@
 
 #include "motion/flare_rotater.h"
 #include "motion/space_mover.h"
-#include "platform/engine.h"
-#include "platform/render_data.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_data.h"
 
 namespace {
 

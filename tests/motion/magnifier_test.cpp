@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
 #include "platform/ui/image.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "motion/rotate.h"
 #include "motion/tween_move_to.h"
 #include "motion/tween_scale.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
+#include "platform/core/engine.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/animation/animation_system.h"
 #include "platform/animation/clip_builder.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace kick {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/openal_backend.h"
+#include "platform/audio/openal_backend.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,11 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/fresh_process.h"
-#include "platform/log.h"
 
 namespace kick {
 namespace {

@@ -15,11 +15,11 @@
 #include "audio/audio_manager.h"
 #include "content/audio_content.h"
 #include "content/sound_bank.h"
-#include "platform/audio_clip.h"
-#include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/openal_backend.h"
+#include "platform/audio/sound.h"
+#include "platform/core/engine.h"
 #include "platform/fresh_process.h"
-#include "platform/openal_backend.h"
-#include "platform/sound.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/capsule_collider.h"

@@ -1,4 +1,4 @@
-#include "platform/prefs_store.h"
+#include "platform/store/prefs_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/prefs_test_support.h"
 
 namespace kick {

@@ -1,9 +1,9 @@
-#include "platform/scheduler.h"
+#include "platform/core/scheduler.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace kick {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_clip.h"
-#include "platform/audio_listener.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/time_to_live.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/time_to_live.h"
 
 namespace kick {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kick {
 namespace {

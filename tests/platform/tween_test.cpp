@@ -1,11 +1,11 @@
-#include "platform/tween.h"
+#include "platform/animation/tween.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace kick {
 namespace {

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"

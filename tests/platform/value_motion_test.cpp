@@ -1,8 +1,8 @@
-#include "platform/value_motion.h"
+#include "platform/animation/value_motion.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kick {
 namespace {

@@ -1,5 +1,5 @@
 #include "goalkeeper_test_support.h"
-#include "platform/events.h"
+#include "platform/core/events.h"
 
 namespace keeper_test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "goalkeeper_test_support.h"
 #include "match/layers.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 
 namespace keeper_test {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "goalkeeper_test_support.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace keeper_test {
 namespace {

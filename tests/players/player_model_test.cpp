@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 #include "player_fixture.h"
 
 namespace player_test {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/prefs_store.h"
 #include "platform/prefs_test_support.h"
+#include "platform/store/prefs_store.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 

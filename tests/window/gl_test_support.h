@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "content/meshes.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/render_data.h"
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_data.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

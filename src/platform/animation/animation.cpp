@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/animation/animation_system.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace kick {
 namespace {

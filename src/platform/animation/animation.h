@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 
 namespace kick {
 

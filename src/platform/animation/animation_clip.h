@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/resources.h"
+#include "platform/core/math.h"
+#include "platform/core/resources.h"
 
 namespace kick {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
 
 namespace kick {
 

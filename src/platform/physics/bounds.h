@@ -1,7 +1,7 @@
 #pragma once
 // An axis-aligned box in world space, as colliders report their extent.
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace kick {
 

@@ -3,8 +3,8 @@
 // sits at its object's position plus offset, turned and scaled with the object; it takes
 // no part in the 3D world.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace kick {
 

@@ -3,7 +3,7 @@
 
 #include <LinearMath/btTransform.h>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace kick {
 

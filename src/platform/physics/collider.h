@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 #include "platform/physics/bounds.h"
 
 class btCollisionShape;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"

@@ -30,11 +30,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/physics/contact.h"
-#include "platform/ray.h"
+#include "platform/physics/ray.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 class btRigidBody;
 class btCompoundShape;

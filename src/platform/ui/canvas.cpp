@@ -1,11 +1,11 @@
 #include "platform/ui/canvas.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 
 namespace kick {

@@ -9,8 +9,8 @@
 // position is its pivot on screen. A canvas under another canvas is only a
 // rectangle of the outer one.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // that is not interactable still catches pointers, but its buttons and input
 // fields do not react.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace kick {
 

@@ -17,8 +17,8 @@
 
 #include <map>
 
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
 #include "platform/ui/pointer_events.h"
 
 namespace kick {

@@ -2,8 +2,8 @@
 // What the UI draws on a rectangle: the shared colour and pointer-catching flag
 // of images, raw images and text.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace kick {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 #include "platform/ui/graphic.h"
 
 namespace kick {

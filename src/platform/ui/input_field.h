@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/ui/selectable.h"
 
 namespace kick {

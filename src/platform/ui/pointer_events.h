@@ -3,7 +3,7 @@
 // receive them. A behaviour opts in by also deriving from the handlers it wants;
 // the event system finds them on the object under the pointer or its parents.
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace kick {
 

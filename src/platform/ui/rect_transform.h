@@ -15,8 +15,8 @@
 // Units are those of the parent rectangle, canvas units under an unscaled chain.
 // A parent without a rectangle counts as an empty rectangle at its origin.
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace kick {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/scroll_rect.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/ui/rect_transform.h"
 
 namespace kick {

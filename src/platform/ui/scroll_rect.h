@@ -4,8 +4,8 @@
 // left and top). Its children are only hit by pointers inside the viewport, and a
 // drag that starts on a button inside it scrolls instead of clicking.
 
-#include "platform/behaviour.h"
-#include "platform/object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
 #include "platform/ui/pointer_events.h"
 
 namespace kick {

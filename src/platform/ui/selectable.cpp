@@ -1,6 +1,6 @@
 #include "platform/ui/selectable.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/ui/canvas_group.h"
 
 namespace kick {

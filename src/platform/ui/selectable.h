@@ -2,7 +2,7 @@
 // A widget the event system can select: pressing it makes it the selected object,
 // pressing anything else takes the selection away.
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace kick {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render_data.h"
+#include "platform/render/render_data.h"
 #include "platform/ui/graphic.h"
 
 namespace kick {

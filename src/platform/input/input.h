@@ -1,0 +1,102 @@
+#pragma once
+// Input state of one frame: touches, keys, the platform's named axes and the back
+// key. Sources (the window's device events, or a script in tests and the
+// simulator) feed it at the start of each frame.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kick {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int finger_id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position{0};  // screen pixels, origin at the bottom left
+  int tap_count = 1;
+};
+
+enum class Key { Space, LeftControl, Escape, Left, Right, Up, Down, W, A, S, D, F11, Enter, Backspace, Count };
+
+class Input {
+ public:
+  // Starts a frame: ended touches go, the rest become stationary, key edges clear.
+  void begin_frame(double now);
+
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touch_count() const { return static_cast<int>(touches_.size()); }
+  const Touch* touch(int index) const { return index < touch_count() ? &touches_[index] : nullptr; }
+  bool key(Key k) const { return held_[static_cast<int>(k)]; }
+  bool key_down(Key k) const { return down_[static_cast<int>(k)]; }
+  bool key_up(Key k) const { return up_[static_cast<int>(k)]; }
+  bool back_pressed() const { return key_down(Key::Escape); }
+  // The platform's own named axis ("Horizontal", "Vertical"); 0 when unknown.
+  float axis(std::string_view name) const;
+  // Input events seen this frame (each adds one GUI pass).
+  int event_count() const { return events_; }
+  const std::string& text_typed() const { return text_; }
+
+  // Feeding, from a source.
+  void press(Key k);
+  void release(Key k);
+  void set_axis(std::string name, float value);
+  void touch_down(int finger_id, Vec2 position);
+  void touch_move(int finger_id, Vec2 position);
+  void touch_up(int finger_id, Vec2 position);
+  void touch_cancel(int finger_id);
+  void type_text(std::string_view text);
+  void clear();  // lifts everything (focus loss)
+
+ private:
+  Touch* find(int finger_id);
+
+  std::vector<Touch> touches_;
+  std::vector<int> end_next_frame_;  // touches that began and ended in one frame
+  std::array<bool, static_cast<int>(Key::Count)> held_{};
+  std::array<bool, static_cast<int>(Key::Count)> down_{};
+  std::array<bool, static_cast<int>(Key::Count)> up_{};
+  std::map<std::string, float, std::less<>> axes_;
+  struct LastTap {
+    double time = -1;
+    Vec2 position{0};
+    int count = 0;
+  };
+  std::map<int, LastTap> last_taps_;  // per finger, for tap counts
+  double now_ = 0;
+  int events_ = 0;
+  std::string text_;
+};
+
+class Engine;
+
+// Feeds the input state at the start of every frame.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual void poll(Input& input, Engine& engine) = 0;
+};
+
+// A script of input actions by frame number (frames since the scene started),
+// for tests and the simulator.
+class ScriptedInput : public InputSource {
+ public:
+  using Action = std::function<void(Input&)>;
+  // Runs `action` at the start of frame `frame` (scene frames, counted from 1).
+  ScriptedInput& at(int64_t frame, Action action);
+  // Runs `action` at the start of every frame.
+  ScriptedInput& every_frame(std::function<void(Input&, Engine&)> action);
+  void poll(Input& input, Engine& engine) override;
+
+ private:
+  std::multimap<int64_t, Action> actions_;
+  std::vector<std::function<void(Input&, Engine&)>> every_;
+};
+
+}  // namespace kick
