@@ -1,12 +1,12 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/game_loop.h"
 #include "app/options.h"
 #include "app/progress_report.h"
+#include "app/render_bench.h"
 #include "app/run_context.h"
 #include "app/sim.h"
-#include "window/game_loop.h"
-#include "window/render_bench.h"
 
 int main(int argc, char** argv) {
   kick::app::Options options;
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   if (!context) return 1;
   if (options.command == "progress") return kick::app::print_progress(stdout);
 
-  kick::window::GameOptions game;
+  kick::app::GameOptions game;
   game.window_width = options.window_width;
   game.window_height = options.window_height;
   game.fullscreen = options.fullscreen;
@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
   game.screenshots = options.screenshots;
   game.frames = options.frames;
   game.script = options.script;
-  return kick::window::run_game(game);
+  return kick::app::run_game(game);
 }

@@ -1,11 +1,11 @@
-#include "window/on_screen_controls.h"
+#include "app/on_screen_controls.h"
 
 #include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
-namespace kick::window {
+namespace kick::app {
 namespace {
 
 GameObject* find_below(GameObject& root, std::string_view name) {
@@ -34,4 +34,4 @@ void OnScreenControls::update(Engine& engine, bool visible) {
   visible_ = visible;
 }
 
-}  // namespace kick::window
+}  // namespace kick::app

@@ -1,4 +1,4 @@
-#include "window/game_loop.h"
+#include "app/game_loop.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -11,20 +11,21 @@
 #include <sstream>
 #include <thread>
 
+#include "app/focus_guard.h"
+#include "app/on_screen_controls.h"
 #include "content/content.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/audio/sound.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "window/focus_guard.h"
 #include "window/gl_renderer.h"
 #include "window/input_script.h"
-#include "window/on_screen_controls.h"
 #include "window/png_writer.h"
 #include "window/sdl_input.h"
 #include "window/sdl_window.h"
 
-namespace kick::window {
+namespace kick::app {
+using namespace kick::window;
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -222,4 +223,4 @@ int run_game(const GameOptions& options) {
   return code;
 }
 
-}  // namespace kick::window
+}  // namespace kick::app

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "app/focus_guard.h"
+#include "app/on_screen_controls.h"
 #include "content/content.h"
 #include "content/match_scene.h"
 #include "flow/game_manager.h"
@@ -23,15 +25,13 @@
 #include "players/player.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
-#include "window/focus_guard.h"
-#include "window/on_screen_controls.h"
 #include "window/sdl_input.h"
 
 namespace {
 
 using kick::GameObject;
-using kick::window::FocusGuard;
-using kick::window::OnScreenControls;
+using kick::app::FocusGuard;
+using kick::app::OnScreenControls;
 using kick::window::SdlInput;
 
 // The HUD shows one second into the match; the kick-off waits for the user's Pass.

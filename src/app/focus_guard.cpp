@@ -1,11 +1,11 @@
-#include "window/focus_guard.h"
+#include "app/focus_guard.h"
 
 #include "flow/game_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
 #include "progress/constants.h"
 
-namespace kick::window {
+namespace kick::app {
 
 void FocusGuard::focus_lost(Engine& engine) {
   if (away_) return;
@@ -31,4 +31,4 @@ void FocusGuard::after_frame(Engine& engine) {
   AudioListener::set_volume(engine, 0);
 }
 
-}  // namespace kick::window
+}  // namespace kick::app

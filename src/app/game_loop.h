@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace kick::window {
+namespace kick::app {
 
 struct GameOptions {
   int window_width = 1280;  // --window WxH
@@ -29,4 +29,4 @@ int run_game(const GameOptions& options);
 // Milliseconds since the process started (for start-up timing).
 int64_t process_age_ms();
 
-}  // namespace kick::window
+}  // namespace kick::app

@@ -6,7 +6,7 @@ namespace kick {
 class Engine;
 }
 
-namespace kick::window {
+namespace kick::app {
 
 class FocusGuard {
  public:
@@ -23,4 +23,4 @@ class FocusGuard {
   float volume_ = 1;  // the listener volume to give back
 };
 
-}  // namespace kick::window
+}  // namespace kick::app

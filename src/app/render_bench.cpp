@@ -1,4 +1,4 @@
-#include "window/render_bench.h"
+#include "app/render_bench.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>

@@ -11,7 +11,7 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
-namespace kick::window {
+namespace kick::app {
 
 class OnScreenControls {
  public:
@@ -29,4 +29,4 @@ class OnScreenControls {
   bool visible_ = true;  // how it was dressed
 };
 
-}  // namespace kick::window
+}  // namespace kick::app
