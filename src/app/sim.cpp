@@ -9,15 +9,12 @@
 #include <fmt/format.h>
 
 #include "app/autoplayer.h"
+#include "app/run_context.h"
 #include "content/content.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/store/paths.h"
-#include "platform/store/prefs_store.h"
-#include "progress/constants.h"
-#include "progress/player_prefs_manager.h"
 
 namespace kick::app {
 namespace {
@@ -50,10 +47,10 @@ class MatchWatch : public EngineSystem {
 
 }  // namespace
 
-MatchSummary run_match(const SimOptions& options, int index, void* events_file) {
+MatchSummary run_match(const SimOptions& options, int index, RunState& run, std::FILE* events_file) {
   MatchSummary summary;
-  // Each match starts like a fresh run of the game.
-  Constants::reset_for_tests();
+  // Each match starts like a fresh run of the game (the saved progress carries on).
+  run.reset();
   Engine engine(options.seed + static_cast<uint64_t>(index));
   auto& watch = engine.add_system<MatchWatch>(options.minutes);
   install_content(engine);
@@ -61,7 +58,7 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
   engine.set_input_source(&autoplayer);
 
   bool decided = false;  // the result screen opened
-  if (auto* file = static_cast<std::FILE*>(events_file)) {
+  if (std::FILE* file = events_file) {
     engine.events().set_common_fields({{"match", index + 1}});
     engine.events().set_writer([file](const std::string& line) {
       std::fputs(line.c_str(), file);
@@ -102,20 +99,10 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
 
 int run_sim(const SimOptions& options) {
   // Saved progress: the given directory, or a store in memory that the run forgets.
-  std::unique_ptr<PrefsStore> store;
-  if (options.data_dir) {
-    std::string why;
-    if (!paths::ensure_writable_dir(*options.data_dir, &why)) {
-      std::fprintf(stderr, "kickabout sim: cannot use the data directory %s: %s\n", options.data_dir->c_str(),
-                   why.c_str());
-      return 2;
-    }
-    log::open_file((std::filesystem::path(*options.data_dir) / "kickabout.log").string());
-    store = PrefsStore::open((std::filesystem::path(*options.data_dir) / "prefs.db").string());
-  } else {
-    store = PrefsStore::open_in_memory();
-  }
-  PlayerPrefsManager::Bind(store.get());
+  std::unique_ptr<RunContext> context = options.data_dir
+                                            ? RunContext::open(options.data_dir, "kickabout sim")
+                                            : RunContext::in_memory();
+  if (!context) return 2;
   log::set_quiet(options.quiet);
 
   // The event log is written beside its final name and moved into place at the end, so a
@@ -128,7 +115,6 @@ int run_sim(const SimOptions& options) {
     if (!events) {
       std::fprintf(stderr, "kickabout sim: cannot write the events file %s: %s\n", options.events->c_str(),
                    std::strerror(errno));
-      PlayerPrefsManager::Bind(nullptr);
       return 2;
     }
   }
@@ -137,7 +123,7 @@ int run_sim(const SimOptions& options) {
   int goals = 0;
   double out_of_play = 0, game_seconds = 0;
   for (int i = 0; i < options.matches; ++i) {
-    MatchSummary m = run_match(options, i, events);
+    MatchSummary m = run_match(options, i, context->state(), events);
     const char* winner = m.score_local > m.score_visiting   ? "local"
                          : m.score_local < m.score_visiting ? "visiting"
                                                             : "draw";
@@ -167,7 +153,6 @@ int run_sim(const SimOptions& options) {
       options.matches ? static_cast<double>(goals) / options.matches : 0.0, computer_scored,
       game_seconds > 0 ? 100.0 * out_of_play / game_seconds : 0.0);
 
-  PlayerPrefsManager::Bind(nullptr);
   int code = unfinished ? 1 : 0;
   if (events) {
     bool ok = std::fflush(events) == 0 && ::fsync(fileno(events)) == 0;

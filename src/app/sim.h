@@ -3,8 +3,11 @@
 // step, with the autoplayer on the user's side.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+
+class RunState;
 
 namespace kick::app {
 
@@ -27,8 +30,9 @@ struct MatchSummary {
   int64_t frames = 0;
 };
 
-// One match; writes its events through `write_line` when given.
-MatchSummary run_match(const SimOptions& options, int index, void* events_file);
+// One match, started from a fresh `run` (its saved progress carries on); writes its event
+// log lines to `events_file` when given.
+MatchSummary run_match(const SimOptions& options, int index, RunState& run, std::FILE* events_file);
 
 // The whole command: one line per match, a summary; returns the exit code.
 int run_sim(const SimOptions& options);
