@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <cassert>
 
 #include "match/in_game_state.h"
 #include "match/sphere.h"
@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/required.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
@@ -83,10 +84,13 @@ kick::RigidBody* ball_body(const Sphere& ball) {
 
 }  // namespace
 
+void GoalKeeper_Script::awake() {
+  anim_ = &kick::require_component<kick::Animation>(game_object(), "Animation");
+}
+
 kick::Animation& GoalKeeper_Script::anim() const {
-  auto* a = game_object().get_component<kick::Animation>();
-  if (!a) throw std::runtime_error("goalkeeper without an Animation component");
-  return *a;
+  assert(anim_ && "the creation step has run");
+  return *anim_;
 }
 
 void GoalKeeper_Script::start() {

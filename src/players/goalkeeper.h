@@ -21,6 +21,7 @@ class GoalKeeper_Script : public MatchKeeper {
   static constexpr float kThrowForward = 5000.0f;
   static constexpr float kThrowLift = 1300.0f;
 
+  void awake() override;
   void start() override;
   void frame_step() override;
   void contact_stay(const kick::Contact& contact) override;
@@ -38,6 +39,9 @@ class GoalKeeper_Script : public MatchKeeper {
   float timeToSacar = 1.0f;                      // countdown from standing with the ball to the throw
   kick::Ref<kick::CapsuleCollider> capsuleCollider;  // the body collider, turned for dives
   kick::Ref<InGameState_Script> inGame;              // the referee
+
+ private:
+  kick::Animation* anim_ = nullptr;  // found at creation
 };
 
 // High-dive volume in front of a goal; its tag gives the side of the dive.

@@ -1,6 +1,7 @@
 #include "players/player.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "audio/audio_manager.h"
@@ -11,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/required.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -51,13 +53,7 @@ constexpr ClipSpeed kClipSpeeds[] = {
 }  // namespace
 
 void Player_Script::awake() {
-  anim_ = game_object().get_component<kick::Animation>();
-  if (!anim_) {
-    // Broken content: say so once and carry on with an empty clip set, so every
-    // play() is a logged no-op instead of a crash in the middle of a match.
-    kick::logf("player \"{}\" has no Animation component", game_object().name());
-    anim_ = &game_object().add_component<kick::Animation>();
-  }
+  anim_ = &kick::require_component<kick::Animation>(game_object(), "Animation");
 
   anim_->stop();
   set_state(PREPARE_TO_KICK_OFF);
@@ -186,6 +182,7 @@ void Player_Script::FaceBall() {
 }
 
 kick::Animation& Player_Script::anim() const {
+  assert(anim_ && "the creation step has run");
   return *anim_;
 }
 

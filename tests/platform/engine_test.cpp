@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/animation/animation.h"
 #include "platform/core/log.h"
+#include "platform/core/required.h"
 
 namespace kick {
 namespace {
@@ -258,6 +260,18 @@ TEST(Engine, GuiCommandsGoWithTheLastObjectThatDrewThem) {
   engine.destroy(o);
   engine.run_frames(2);
   EXPECT_TRUE(engine.gui().commands().empty());
+}
+
+// A required component that the content forgot is named once, at build, and stood in for.
+TEST(RequiredComponent, AMissingOneIsSaidOnceAndStoodInFor) {
+  Engine engine;
+  GameObject& o = engine.create_object("keeper");
+  LogCapture log;
+  kick::Animation& first = require_component<kick::Animation>(o, "Animation");
+  kick::Animation& again = require_component<kick::Animation>(o, "Animation");
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(o.get_component<kick::Animation>(), &first);
+  EXPECT_EQ(log.count("\"keeper\" has no Animation component"), 1);
 }
 
 }  // namespace
