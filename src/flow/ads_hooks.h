@@ -1,17 +1,14 @@
 #pragma once
-// Where the match screens ask the ads manager for something. There is no ads manager
-// yet; once there is, it sets `request` and answers the names below. Until then a
-// request does nothing (and logs nothing), so the screens run the same either way.
-//
-// Names: "LoadGameInstertitialsAds", "ShowGameinstertitialsAds", "DestroyBannerAd",
-// "ShowBanner", "ShowRectBannerAd", "DestroyRectBannerAd".
+// Where the match screens ask the ads manager for something, by the name of its operation:
+// "LoadGameInstertitialsAds", "ShowGameinstertitialsAds", "DestroyBannerAd", "ShowBanner",
+// "ShowRectBannerAd", "DestroyRectBannerAd". The live AdsManager answers; with none (a
+// match started without the menus) a request does nothing. Tests may set `request` to see
+// the requests instead.
 
 #include <functional>
 
 struct AdsHooks {
-  static std::function<void(const char* request)> request;  // set by the ads manager
+  static std::function<void(const char* request)> request;  // replaces the manager (tests)
 
-  static void Request(const char* name) {
-    if (request) request(name);
-  }
+  static void Request(const char* name);
 };
