@@ -42,7 +42,8 @@ std::shared_ptr<Texture> decode_picture(std::span<const uint8_t> bytes, int max_
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                              &channels))
-    return fail(error, "unreadable picture header");
+    // The reader also turns down headers of more than a gigabyte of pixels.
+    return fail(error, "picture header unreadable or too large");
   if (width <= 0 || height <= 0 || width > max_side || height > max_side)
     return fail(error, fmt::format("picture of {} x {} is larger than the {} x {} allowed", width,
                                    height, max_side, max_side));
