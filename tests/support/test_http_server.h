@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -108,19 +110,37 @@ class TestHttpServer {
   std::vector<std::string> lines_;
 };
 
+// The longest frame step seen: on the wall clock, which a busy machine stretches, and in
+// this thread's own processor time, which it does not.
+struct FrameTimes {
+  double wall_ms = 0;
+  double cpu_ms = 0;
+  int frames = 0;
+};
+
+inline double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
 // Steps frames until `done` holds or `limit` of wall time has passed; a millisecond's sleep
-// between frames stands in for the rest of a real frame. Returns whether `done` held, and
-// the longest frame step in *longest_ms.
+// between frames stands in for the rest of a real frame. Returns whether `done` held.
 inline bool step_until(kick::Engine& engine, const std::function<bool()>& done,
-                       std::chrono::milliseconds limit, double* longest_ms = nullptr) {
+                       std::chrono::milliseconds limit, FrameTimes* times = nullptr) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + limit;
   while (!done()) {
     if (Clock::now() > deadline) return false;
     const auto before = Clock::now();
+    const double cpu_before = thread_cpu_ms();
     engine.step_frame();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
-    if (longest_ms && ms > *longest_ms) *longest_ms = ms;
+    if (times) {
+      const double wall = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+      times->wall_ms = std::max(times->wall_ms, wall);
+      times->cpu_ms = std::max(times->cpu_ms, thread_cpu_ms() - cpu_before);
+      ++times->frames;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
