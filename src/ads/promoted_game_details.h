@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/render_data.h"
+namespace kick {
+struct Texture;
+}
 
 struct PromotedGameDetails {
   std::string PackageName;             // the game's package id in the store
