@@ -47,8 +47,10 @@ kick::GameObject& AdsManager::Build(kick::Engine& engine, const AdsConfig& confi
   auto& manager = root.add_component<AdsManager>();
   manager.Configure(config);
   // The template's listeners: the game goes quiet under a rewarded ad.
-  manager.OnAdOpeningEvent.push_back(WhileAlive(manager, [](AdsManager& m) { m.PauseGameSound(); }));
-  manager.OnAdClosedEvent.push_back(WhileAlive(manager, [](AdsManager& m) { m.ResumeGameSound(); }));
+  manager.OnAdOpeningEvent.push_back(
+      WhileAlive(manager, [](AdsManager& m) { m.PauseGameSound(); }));
+  manager.OnAdClosedEvent.push_back(
+      WhileAlive(manager, [](AdsManager& m) { m.ResumeGameSound(); }));
   return root;
 }
 
@@ -70,8 +72,7 @@ void AdsManager::awake() {
   // Before any screen can ask for a load, so no completion ever arrives off the main thread
   // (a screen made in the same frame as the manager asks before the manager's start step).
   Sdk().set_events_on_main_thread(true);
-  if (!ShowToast)
-    ShowToast = [](const std::string& message) { kick::logf("toast: {}", message); };
+  if (!ShowToast) ShowToast = [](const std::string& message) { kick::logf("toast: {}", message); };
   if (!feedUrl.empty()) start_routine(GetRequest(feedUrl));
 }
 
@@ -102,7 +103,9 @@ void AdsManager::on_destroy() {
   DestroyRectBannerAd();
 }
 
-kick::ads::AdsSdk& AdsManager::Sdk() { return kick::ads::AdsSystem::of(engine()).sdk(); }
+kick::ads::AdsSdk& AdsManager::Sdk() {
+  return kick::ads::AdsSystem::of(engine()).sdk();
+}
 
 kick::ads::AdRequest AdsManager::NewRequest() const {
   kick::ads::AdRequest request;
@@ -241,7 +244,9 @@ void AdsManager::GiveReward() {
   LoadRewardedAd();
 }
 
-void AdsManager::UnlockNextLevel() { progression::UnlockNextLevel(); }
+void AdsManager::UnlockNextLevel() {
+  progression::UnlockNextLevel();
+}
 
 bool AdsManager::Request(std::string_view name) {
   struct Named {

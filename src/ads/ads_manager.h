@@ -90,19 +90,19 @@ class AdsManager : public kick::Behaviour {
   std::string RectBannerUnitId;
   std::string RewardedUnitId;
   std::string BannerUnitId;
-  std::string keyword;             // targeting keyword of every request
-  std::string feedUrl;             // promoted-games feed; empty: no request
-  std::string storePageUrl;        // store details-page form with "{package}"
-  std::string ownPackageId;        // never promoted to itself
-  kick::HttpLimits feedLimits;     // of the feed request
-  kick::HttpLimits iconLimits;     // of each icon download
-  std::string DemandedReward;      // reward asked for by the last rewarded-ad request
-  std::unique_ptr<kick::ads::BannerView> BannerAd;      // the current banner, if any
-  std::unique_ptr<kick::ads::BannerView> RectBannerAd;  // the current rectangle banner
+  std::string keyword;          // targeting keyword of every request
+  std::string feedUrl;          // promoted-games feed; empty: no request
+  std::string storePageUrl;     // store details-page form with "{package}"
+  std::string ownPackageId;     // never promoted to itself
+  kick::HttpLimits feedLimits;  // of the feed request
+  kick::HttpLimits iconLimits;  // of each icon download
+  std::string DemandedReward;   // reward asked for by the last rewarded-ad request
+  std::unique_ptr<kick::ads::BannerView> BannerAd;                // the current banner, if any
+  std::unique_ptr<kick::ads::BannerView> RectBannerAd;            // the current rectangle banner
   std::shared_ptr<kick::ads::InterstitialAd> LoadedInterstitial;  // last one loaded, kept
   std::shared_ptr<kick::ads::RewardedAd> LoadedRewarded;          // last one loaded, kept
-  std::vector<std::function<void()>> OnAdOpeningEvent;  // a rewarded ad covers the game
-  std::vector<std::function<void()>> OnAdClosedEvent;   // ... and has gone again
+  std::vector<std::function<void()>> OnAdOpeningEvent;            // a rewarded ad covers the game
+  std::vector<std::function<void()>> OnAdClosedEvent;             // ... and has gone again
   std::vector<PromotedGameDetails> downloadedDataList;  // games whose icon arrived, in order
   // Shows a toast at the bottom for three seconds; set by the scene, a log line until then.
   std::function<void(const std::string& message)> ShowToast;

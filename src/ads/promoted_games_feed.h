@@ -17,7 +17,7 @@ namespace promoted_games {
 
 inline constexpr size_t kMaxFeedBytes = 64 * 1024;  // a feed of a few dozen games is a few KB
 inline constexpr size_t kMaxIconBytes = 1024 * 1024;
-inline constexpr size_t kMaxItems = 20;             // entries past this are not read
+inline constexpr size_t kMaxItems = 20;  // entries past this are not read
 inline constexpr size_t kMaxPackageIdLength = 255;
 
 // The entries of `body`, at most kMaxItems, in array order; none for a body longer than

@@ -252,8 +252,8 @@ TEST_F(AdsManagerTest, BannersAreMadeWhereTheyBelongAndCallsWithoutOneDoNothing)
   auto& m = Make();
   using Call = void (AdsManager::*)();
   for (Call call : {&AdsManager::ShowBanner, &AdsManager::HideBannerAd,
-                     &AdsManager::DestroyBannerAd, &AdsManager::ShowRectBannerAd,
-                     &AdsManager::HideRectBannerAd, &AdsManager::DestroyRectBannerAd})
+                    &AdsManager::DestroyBannerAd, &AdsManager::ShowRectBannerAd,
+                    &AdsManager::HideRectBannerAd, &AdsManager::DestroyRectBannerAd})
     (m.*call)();
   EXPECT_TRUE(sdk->banners().empty());
 
@@ -343,8 +343,8 @@ TEST(AdsManagerDesktop, NoNetworkEveryLoadFailsAndTheScreensStillWork) {
   settle();
   EXPECT_EQ(log.count("Rewarded ad failed to load with error: no ad network in the desktop build"),
             1);
-  for (const char* request : {"LoadGameInstertitialsAds", "ShowRectBannerAd",
-                              "DestroyRectBannerAd", "ShowBanner"})
+  for (const char* request :
+       {"LoadGameInstertitialsAds", "ShowRectBannerAd", "DestroyRectBannerAd", "ShowBanner"})
     AdsHooks::Request(request);
   settle();
   EXPECT_EQ(

@@ -57,22 +57,40 @@ TEST(ParseFeed, BoundsWhatItReads) {
   EXPECT_EQ(games.front().PackageName, "com.a.g0");
   EXPECT_EQ(games.back().PackageName, "com.a.g" + std::to_string(kMaxItems - 1));
 
-  std::string big = R"([{"PackageName":"com.a.b","Link":")" + std::string(kMaxFeedBytes, 'x') +
-                    R"("}])";
+  std::string big =
+      R"([{"PackageName":"com.a.b","Link":")" + std::string(kMaxFeedBytes, 'x') + R"("}])";
   EXPECT_TRUE(ParseFeed(big).empty());
   // Deep nesting ends without entries and without running out of stack.
-  EXPECT_TRUE(ParseFeed(std::string(kMaxFeedBytes / 2, '[') + std::string(kMaxFeedBytes / 2, ']'))
-                  .empty());
+  EXPECT_TRUE(
+      ParseFeed(std::string(kMaxFeedBytes / 2, '[') + std::string(kMaxFeedBytes / 2, ']')).empty());
 }
 
 TEST(PackageId, OnlyWhatAStorePackageIdMayHold) {
   for (const char* ok : {"com.kick.alpha", "a.b", "Com.Kick_2.x9", "com.k_"})
     EXPECT_TRUE(IsStorePackageId(ok)) << ok;
   const std::string hostile[] = {
-      "",        "com",        "com.",         ".com.kick",      "com..kick",   "1com.kick",
-      "com.1kick", "com._kick", "com.kick\"x",  "com.kick 'x'",   "com.kick;ls", "$(reboot)",
-      "`id`",    "../../etc",  "com.kick/../x", "com.kick\nevil", std::string("com.kick\0x", 10), "com.caf\xc3\xa9",
-      "com.kick&id=1", "com.kick%2e", "com.kick-x", "com." + std::string(kMaxPackageIdLength, 'a'),
+      "",
+      "com",
+      "com.",
+      ".com.kick",
+      "com..kick",
+      "1com.kick",
+      "com.1kick",
+      "com._kick",
+      "com.kick\"x",
+      "com.kick 'x'",
+      "com.kick;ls",
+      "$(reboot)",
+      "`id`",
+      "../../etc",
+      "com.kick/../x",
+      "com.kick\nevil",
+      std::string("com.kick\0x", 10),
+      "com.caf\xc3\xa9",
+      "com.kick&id=1",
+      "com.kick%2e",
+      "com.kick-x",
+      "com." + std::string(kMaxPackageIdLength, 'a'),
   };
   for (const std::string& id : hostile) EXPECT_FALSE(IsStorePackageId(id)) << id;
   std::string longest = "com." + std::string(kMaxPackageIdLength - 4, 'a');

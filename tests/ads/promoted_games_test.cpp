@@ -77,7 +77,9 @@ struct FeedCase {
   int icon_requests;  // -1: not checked
 };
 
-void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FeedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FeedCases : public PromotedGamesTest, public ::testing::WithParamInterface<FeedCase> {};
 
@@ -100,29 +102,32 @@ const std::set<std::string> kNone;
 
 INSTANTIATE_TEST_SUITE_P(
     Feeds, FeedCases,
-    ::testing::Values(
-        FeedCase{"ThreeGames", "/feed/three", {"com.kick.alpha", "com.kick.bravo", "com.kick.charlie"}, 3},
-        FeedCase{"OneGame", "/feed/one", {"com.kick.alpha"}, 1},
-        // The game's own entry is skipped before its icon is asked for.
-        FeedCase{"OwnIdSkipped", "/feed/own", {"com.kick.alpha"}, 1},
-        // An error status is still read; an icon with one is dropped.
-        FeedCase{"ErrorStatusWithAFeedBody", "/feed/error", {"com.kick.alpha"}, 2},
-        FeedCase{"OtherMembersIgnored", "/feed/extra", {"com.kick.alpha"}, 1},
-        FeedCase{"Html", "/feed/html", kNone, 0},
-        FeedCase{"TruncatedJson", "/feed/truncated", kNone, 0},
-        FeedCase{"EmptyBody", "/feed/empty", kNone, 0},
-        FeedCase{"ObjectNotArray", "/feed/object", kNone, 0},
-        FeedCase{"ArrayNotOfObjects", "/feed/not_objects", kNone, 0},
-        FeedCase{"NoSuchFeed", "/feed/none", kNone, 0},
-        // Only the well-formed id is fetched; none of the others reaches the network.
-        FeedCase{"HostilePackageIds", "/feed/hostile", {"com.kick.alpha"}, 1},
-        FeedCase{"BadIcons", "/feed/bad_icons", {"com.kick.good"}, -1},
-        FeedCase{"SlowFeed", "/slow", kNone, 0},
-        FeedCase{"EndlessFeed", "/endless", kNone, 0},
-        FeedCase{"HugeFeed", "/big", kNone, 0},
-        FeedCase{"FeedRedirectedToAFile", "/redirect?to=file:///etc/passwd", kNone, 0},
-        FeedCase{"NoServer", "http://127.0.0.1:1/feed", kNone, 0},
-        FeedCase{"NotAWebAddress", "file:///etc/passwd", kNone, 0}),
+    ::testing::Values(FeedCase{"ThreeGames",
+                               "/feed/three",
+                               {"com.kick.alpha", "com.kick.bravo", "com.kick.charlie"},
+                               3},
+                      FeedCase{"OneGame", "/feed/one", {"com.kick.alpha"}, 1},
+                      // The game's own entry is skipped before its icon is asked for.
+                      FeedCase{"OwnIdSkipped", "/feed/own", {"com.kick.alpha"}, 1},
+                      // An error status is still read; an icon with one is dropped.
+                      FeedCase{"ErrorStatusWithAFeedBody", "/feed/error", {"com.kick.alpha"}, 2},
+                      FeedCase{"OtherMembersIgnored", "/feed/extra", {"com.kick.alpha"}, 1},
+                      FeedCase{"Html", "/feed/html", kNone, 0},
+                      FeedCase{"TruncatedJson", "/feed/truncated", kNone, 0},
+                      FeedCase{"EmptyBody", "/feed/empty", kNone, 0},
+                      FeedCase{"ObjectNotArray", "/feed/object", kNone, 0},
+                      FeedCase{"ArrayNotOfObjects", "/feed/not_objects", kNone, 0},
+                      FeedCase{"NoSuchFeed", "/feed/none", kNone, 0},
+                      // Only the well-formed id is fetched; none of the others reaches the network.
+                      FeedCase{"HostilePackageIds", "/feed/hostile", {"com.kick.alpha"}, 1},
+                      FeedCase{"BadIcons", "/feed/bad_icons", {"com.kick.good"}, -1},
+                      FeedCase{"SlowFeed", "/slow", kNone, 0},
+                      FeedCase{"EndlessFeed", "/endless", kNone, 0},
+                      FeedCase{"HugeFeed", "/big", kNone, 0},
+                      FeedCase{"FeedRedirectedToAFile", "/redirect?to=file:///etc/passwd", kNone,
+                               0},
+                      FeedCase{"NoServer", "http://127.0.0.1:1/feed", kNone, 0},
+                      FeedCase{"NotAWebAddress", "file:///etc/passwd", kNone, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PromotedGamesTest, TooManyItemsAreCutAtTheCap) {
@@ -226,12 +231,14 @@ TEST_F(PromotedGamesTest, FramesStayShortWhileTheFeedAndIconsDownload) {
     kick::Engine warm;
     auto& w = *AdsManager::Build(warm, {{}, {}, server->url("/feed/noisy"), {}, {}})
                    .get_component<AdsManager>();
-    step_until(warm, [&] { return !warm.scheduler().has_pending(w); }, milliseconds(10'000));
+    step_until(
+        warm, [&] { return !warm.scheduler().has_pending(w); }, milliseconds(10'000));
   }
   // The same frames with nothing to download, for scale.
   FrameTimes idle;
   int frames = 0;
-  step_until(engine, [&] { return ++frames > 120; }, milliseconds(10'000), &idle);
+  step_until(
+      engine, [&] { return ++frames > 120; }, milliseconds(10'000), &idle);
 
   AdsManager& m = Make(server->url("/feed/noisy"));
   FrameTimes busy;

@@ -45,7 +45,8 @@ class HttpClientTest : public ::testing::Test {
       fetcher.start_routine(fetcher.Picture(address(path), limits));
     else
       fetcher.start_routine(fetcher.Text(address(path), limits));
-    return step_until(engine, [&] { return fetcher.result.has_value(); }, milliseconds(10'000));
+    return step_until(
+        engine, [&] { return fetcher.result.has_value(); }, milliseconds(10'000));
   }
 
   static TestHttpServer* server;
@@ -99,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "com.kick.alpha", ""},
         TextCase{"RedirectToFileRefused", "/redirect?to=file:///etc/passwd", 5000, true, false, 0,
                  "", "file"},
-        TextCase{"RedirectToFtpRefused", "/redirect?to=ftp://127.0.0.1/x", 5000, true, false, 0,
-                 "", "ftp"},
+        TextCase{"RedirectToFtpRefused", "/redirect?to=ftp://127.0.0.1/x", 5000, true, false, 0, "",
+                 "ftp"},
         TextCase{"RedirectLoopStops", "/loop", 5000, true, false, 0, "", "edirect"},
         TextCase{"AnnouncedHugeBody", "/big", 5000, true, false, 0, "", "body larger"},
         TextCase{"UnannouncedHugeBody", "/big-unannounced", 5000, true, false, 0, "",
@@ -139,7 +140,8 @@ struct PictureCase {
   const char* error_has;
 };
 
-class HttpPictureCases : public HttpClientTest, public ::testing::WithParamInterface<PictureCase> {};
+class HttpPictureCases : public HttpClientTest,
+                         public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(HttpPictureCases, RefusesWhatIsNotAnAcceptablePicture) {
   const PictureCase& c = GetParam();

@@ -73,7 +73,9 @@ Bytes jpeg_claiming(int w, int h) {
   return b;
 }
 
-Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+Bytes text(const char* s) {
+  return Bytes(s, s + std::strlen(s));
+}
 
 TEST(PictureDecoder, PngAndJpegDecodeWithRowsBottomToTop) {
   for (const Bytes& file : {png(8, 6), jpeg(8, 6)}) {

@@ -52,7 +52,9 @@ TEST(UrlOpener, HandsOnWebAddressesAndRefusesTheRestWithOneLine) {
   log.clear();
   EXPECT_FALSE(UrlOpener::of(engine).open("file:///etc/passwd"));
   EXPECT_FALSE(UrlOpener::of(engine).open("https://x.example/\n$(reboot)"));
-  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_FALSE(UrlOpener::of(engine).open("https://x.example/$(reboot)"));
+  EXPECT_FALSE(UrlOpener::of(engine).open("https://x.example/?a=`id`;b='c'"));
+  ASSERT_EQ(log.lines().size(), 4u);
   EXPECT_EQ(log.lines()[1].find('\n'), std::string::npos);
   EXPECT_EQ(opener->opened(),
             std::vector<std::string>{"https://store.example/details?id=com.kick.alpha"});

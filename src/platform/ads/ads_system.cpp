@@ -22,6 +22,8 @@ AdsSystem& AdsSystem::install(Engine& engine, std::unique_ptr<AdsSdk> sdk) {
   return engine.add_system<AdsSystem>(std::move(sdk));
 }
 
-void AdsSystem::ui_events(Engine& engine) { sdk_->main_thread().run_queued(); }
+void AdsSystem::ui_events(Engine& engine) {
+  sdk_->main_thread().run_queued();
+}
 
 }  // namespace kick::ads

@@ -11,7 +11,9 @@ class EmptyBanner final : public BannerView {
   void destroy() override {}
 };
 
-AdError no_network() { return {DesktopAdsSdk::kNoNetworkCode, DesktopAdsSdk::kNoNetworkMessage}; }
+AdError no_network() {
+  return {DesktopAdsSdk::kNoNetworkCode, DesktopAdsSdk::kNoNetworkMessage};
+}
 
 }  // namespace
 
@@ -26,16 +28,14 @@ std::unique_ptr<BannerView> DesktopAdsSdk::create_banner(const std::string&, AdS
 void DesktopAdsSdk::load_interstitial(const std::string&, const AdRequest&,
                                       InterstitialLoaded done) {
   if (!done) return;
-  worker_.post({}, [this, done = std::move(done)] {
-    raise([done] { done(nullptr, no_network()); });
-  });
+  worker_.post({},
+               [this, done = std::move(done)] { raise([done] { done(nullptr, no_network()); }); });
 }
 
 void DesktopAdsSdk::load_rewarded(const std::string&, const AdRequest&, RewardedLoaded done) {
   if (!done) return;
-  worker_.post({}, [this, done = std::move(done)] {
-    raise([done] { done(nullptr, no_network()); });
-  });
+  worker_.post({},
+               [this, done = std::move(done)] { raise([done] { done(nullptr, no_network()); }); });
 }
 
 }  // namespace kick::ads

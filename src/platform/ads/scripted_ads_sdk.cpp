@@ -4,7 +4,8 @@ namespace kick::ads {
 
 // Both full-screen formats: shown once, then no more.
 template <class Base>
-class ScriptedFullScreen : public Base, public std::enable_shared_from_this<ScriptedFullScreen<Base>> {
+class ScriptedFullScreen : public Base,
+                           public std::enable_shared_from_this<ScriptedFullScreen<Base>> {
  public:
   explicit ScriptedFullScreen(std::weak_ptr<ScriptedAdsSdk*> sdk) : sdk_(std::move(sdk)) {}
   bool can_show() const override { return !shown_ && !destroyed_; }
@@ -62,8 +63,8 @@ class ScriptedBanner final : public BannerView {
 };
 
 template <class Ad, class Done>
-std::function<void()> completion(ScriptedAdsSdk::Outcome outcome, std::weak_ptr<ScriptedAdsSdk*> sdk,
-                                 Done done) {
+std::function<void()> completion(ScriptedAdsSdk::Outcome outcome,
+                                 std::weak_ptr<ScriptedAdsSdk*> sdk, Done done) {
   return [outcome, sdk, done] {
     std::shared_ptr<Ad> ad;
     std::optional<AdError> error;

@@ -76,7 +76,7 @@ class ScriptedAdsSdk final : public AdsSdk {
   const std::vector<Load>& loads() const { return loads_; }
   const std::vector<std::shared_ptr<Banner>>& banners() const { return banners_; }
   int initialize_calls() const { return initialize_calls_; }
-  int shows() const { return shows_; }        // full-screen ads that went on screen
+  int shows() const { return shows_; }          // full-screen ads that went on screen
   int destroyed() const { return destroyed_; }  // full-screen ads destroyed
 
   // The full-screen ad on screen: the user closes it, or watches a rewarded one to its
@@ -100,10 +100,10 @@ class ScriptedAdsSdk final : public AdsSdk {
   int initialize_calls_ = 0;
   int shows_ = 0;
   int destroyed_ = 0;
-  std::shared_ptr<FullScreenAd> showing_;                // on screen now
-  std::function<void(const Reward&)> showing_reward_;    // its reward, until earned
-  std::shared_ptr<ScriptedAdsSdk*> self_;                // ads reach the SDK through a weak copy
-  AdWorker worker_;  // last: stops before the rest goes
+  std::shared_ptr<FullScreenAd> showing_;              // on screen now
+  std::function<void(const Reward&)> showing_reward_;  // its reward, until earned
+  std::shared_ptr<ScriptedAdsSdk*> self_;              // ads reach the SDK through a weak copy
+  AdWorker worker_;                                    // last: stops before the rest goes
 };
 
 }  // namespace kick::ads

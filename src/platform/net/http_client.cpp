@@ -13,8 +13,12 @@
 namespace kick {
 namespace {
 
-CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
-CURL* as_easy(void* p) { return static_cast<CURL*>(p); }
+CURLM* as_multi(void* p) {
+  return static_cast<CURLM*>(p);
+}
+CURL* as_easy(void* p) {
+  return static_cast<CURL*>(p);
+}
 
 // Server-supplied text can reach an error message (a redirect's scheme, say); the log
 // takes it as one line of printable characters.
@@ -32,14 +36,12 @@ bool set_all(CURL* easy, HttpTransfer* transfer, const std::string& url, const H
   return curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, HttpClient::kProtocols) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, HttpClient::kProtocols) ==
-             CURLE_OK &&
+         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, HttpClient::kProtocols) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) ==
-             CURLE_OK &&
+         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write) == CURLE_OK &&
@@ -126,7 +128,9 @@ size_t HttpClient::write_body(char* data, size_t size, size_t count, void* user)
   return n;
 }
 
-void HttpClient::after_frame_steps(Engine& engine) { pump(); }
+void HttpClient::after_frame_steps(Engine& engine) {
+  pump();
+}
 
 void HttpClient::pump() {
   // A cancelled transfer reads nothing more.
@@ -176,8 +180,7 @@ void HttpClient::complete(HttpTransfer& t, int code) {
       r.error = fmt::format("body larger than the {} bytes allowed", t.max_body_bytes_);
     } else {
       const std::string detail = t.error_buffer_.c_str();
-      r.error = one_line(detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code))
-                                        : detail);
+      r.error = one_line(detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail);
     }
   } else if (status >= 400) {
     r.http_error = true;

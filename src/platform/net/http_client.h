@@ -31,14 +31,14 @@ class HttpTransfer {
 
  private:
   friend class HttpClient;
-  void* easy_ = nullptr;           // CURL*, while running
-  bool picture_ = false;           // decode the body into a texture
-  int max_picture_side_ = 0;       // pixels
-  size_t max_body_bytes_ = 0;      // the cap the write callback enforces
-  bool over_cap_ = false;          // the cap ended it
-  bool finished_ = false;          // the result is final
-  bool abandoned_ = false;         // nobody waits for it any more
-  std::string error_buffer_;       // libcurl's detail of a failure
+  void* easy_ = nullptr;       // CURL*, while running
+  bool picture_ = false;       // decode the body into a texture
+  int max_picture_side_ = 0;   // pixels
+  size_t max_body_bytes_ = 0;  // the cap the write callback enforces
+  bool over_cap_ = false;      // the cap ended it
+  bool finished_ = false;      // the result is final
+  bool abandoned_ = false;     // nobody waits for it any more
+  std::string error_buffer_;   // libcurl's detail of a failure
   TextureResult result_;
 };
 
@@ -78,9 +78,9 @@ class HttpClient final : public EngineSystem {
   void decode(HttpTransfer& transfer);
   static size_t write_body(char* data, size_t size, size_t count, void* transfer);
 
-  void* multi_ = nullptr;                                 // CURLM*
-  std::vector<std::shared_ptr<HttpTransfer>> running_;    // on the network
-  std::deque<std::shared_ptr<HttpTransfer>> decoding_;    // body in, picture not yet decoded
+  void* multi_ = nullptr;                               // CURLM*
+  std::vector<std::shared_ptr<HttpTransfer>> running_;  // on the network
+  std::deque<std::shared_ptr<HttpTransfer>> decoding_;  // body in, picture not yet decoded
 };
 
 }  // namespace kick

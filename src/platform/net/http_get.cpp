@@ -6,12 +6,18 @@ namespace kick {
 
 HttpAwaitable::HttpAwaitable(Engine& engine, std::string url, HttpLimits limits, bool picture,
                              int max_side)
-    : engine_(&engine), url_(std::move(url)), limits_(limits), picture_(picture),
+    : engine_(&engine),
+      url_(std::move(url)),
+      limits_(limits),
+      picture_(picture),
       max_side_(max_side) {}
 
 HttpAwaitable::HttpAwaitable(HttpAwaitable&& other) noexcept
-    : engine_(other.engine_), url_(std::move(other.url_)), limits_(other.limits_),
-      picture_(other.picture_), max_side_(other.max_side_),
+    : engine_(other.engine_),
+      url_(std::move(other.url_)),
+      limits_(other.limits_),
+      picture_(other.picture_),
+      max_side_(other.max_side_),
       transfer_(std::move(other.transfer_)) {}
 
 HttpAwaitable::~HttpAwaitable() {

@@ -32,7 +32,7 @@ struct HttpResult {
 
 struct TextureResult : HttpResult {
   std::shared_ptr<Texture> texture;  // null unless a picture within the limits arrived
-  bool picture_error = false;  // the body arrived but is not a picture the game accepts
+  bool picture_error = false;        // the body arrived but is not a picture the game accepts
 };
 
 }  // namespace kick

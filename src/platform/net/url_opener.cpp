@@ -8,6 +8,9 @@ namespace kick {
 namespace {
 
 constexpr size_t kLoggedAddressLength = 120;
+// Legal in an address but meaningful to a shell; desktop openers are often shell scripts, and
+// no address the game builds needs them.
+constexpr std::string_view kShellCharacters = "'\"`$;|<>(){}\\!*^";
 
 // The engine holds the opener as one of its systems; it takes no part in the frame.
 class UrlOpenerSlot final : public EngineSystem {
@@ -31,15 +34,19 @@ std::string printable(std::string_view address) {
 
 }  // namespace
 
-UrlOpener& UrlOpener::of(Engine& engine) { return *slot(engine).opener; }
+UrlOpener& UrlOpener::of(Engine& engine) {
+  return *slot(engine).opener;
+}
 
 void UrlOpener::install(Engine& engine, std::unique_ptr<UrlOpener> opener) {
   if (opener) slot(engine).opener = std::move(opener);
 }
 
 bool UrlOpener::open(std::string_view address) {
-  if (!is_web_address(address)) {
-    logf("refused to open an address that is not http or https: {}", printable(address));
+  if (!is_web_address(address) ||
+      address.find_first_of(kShellCharacters) != std::string_view::npos) {
+    logf("refused to open an address that is not a plain http or https one: {}",
+         printable(address));
     return false;
   }
   return open_checked(std::string(address));

@@ -1,6 +1,7 @@
 #pragma once
 // Opening an address outside the game (a store page, a web page). Only http and https
-// addresses go through; anything else is refused with one log line. The window installs
+// addresses go through, and none holding characters a shell would act on; anything else is
+// refused with one log line. The window installs
 // the desktop's opener; without one, a recording opener keeps what it was asked to open,
 // which is what tests and the headless runs want.
 
