@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/net/http_get.h"
 #include "platform/net/url_opener.h"
+#include "platform/ui/raw_image.h"
 #include "progress/progression.h"
 
 using kick::ads::AdError;
@@ -29,6 +30,14 @@ auto WhileAlive(AdsManager& manager, F body) {
   return [self, body](auto&&... args) {
     if (AdsManager* m = self.get()) body(*m, std::forward<decltype(args)>(args)...);
   };
+}
+
+void PutOnButton(const PromotedGameDetails& game, kick::GameObject* button, std::string* package) {
+  if (!button) return;
+  if (auto* image = button->get_component_in_children<kick::RawImage>(true))
+    image->texture = game.Image;
+  button->set_active(true);
+  if (package) *package = game.PackageName;
 }
 
 void Raise(const std::vector<std::function<void()>>& listeners) {
@@ -337,6 +346,18 @@ std::array<std::optional<PromotedGameDetails>, 3> AdsManager::PickThreeIcons() c
   for (size_t i = 0; i < picked.size() && i < downloadedDataList.size(); ++i)
     if (downloadedDataList[i].Image) picked[i] = downloadedDataList[i];
   return picked;
+}
+
+void AdsManager::ShowSingleIcon(kick::GameObject* iconAdsButton,
+                                std::string& currentGamePackageName) {
+  if (auto game = PickSingleIcon()) PutOnButton(*game, iconAdsButton, &currentGamePackageName);
+}
+
+void AdsManager::ShowThreeIcons(const std::array<kick::GameObject*, 3>& iconAdsButtons,
+                                const std::array<std::string*, 3>& currentGamePackageNames) const {
+  const auto games = PickThreeIcons();
+  for (size_t i = 0; i < games.size(); ++i)
+    if (games[i]) PutOnButton(*games[i], iconAdsButtons[i], currentGamePackageNames[i]);
 }
 
 bool AdsManager::OpenStorePage(const std::string& package) {

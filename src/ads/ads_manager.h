@@ -77,6 +77,12 @@ class AdsManager : public kick::Behaviour {
   std::optional<PromotedGameDetails> PickSingleIcon();
   // The quit prompt's three buttons: entries 0, 1 and 2 where they exist.
   std::array<std::optional<PromotedGameDetails>, 3> PickThreeIcons() const;
+  // The same rules on a screen's buttons, each an object with a raw-image child: the icon
+  // goes on the child, the button is shown and the game's package id remembered. A button
+  // with no game for it is left as the screen has it.
+  void ShowSingleIcon(kick::GameObject* iconAdsButton, std::string& currentGamePackageName);
+  void ShowThreeIcons(const std::array<kick::GameObject*, 3>& iconAdsButtons,
+                      const std::array<std::string*, 3>& currentGamePackageNames) const;
   // Opens the store's details page for `package`; false (one log line) when no address can
   // be made for it or nothing could open it.
   bool OpenStorePage(const std::string& package);

@@ -15,6 +15,7 @@
 #include "platform/net/http_get.h"
 #include "platform/net/url_opener.h"
 #include "platform/render/render_data.h"
+#include "platform/ui/raw_image.h"
 #include "support/test_http_server.h"
 
 namespace {
@@ -170,6 +171,34 @@ TEST_F(PromotedGamesTest, SingleIconScreensDrawFromEveryGameAndTheQuitPromptShow
   EXPECT_TRUE(m.OpenStorePage(three[1]->PackageName));
   EXPECT_EQ(opener->opened(),
             std::vector<std::string>{"https://store.example/details?id=" + three[1]->PackageName});
+}
+
+TEST_F(PromotedGamesTest, IconsGoOnTheScreensButtons) {
+  AdsManager& m = Make(server->url("/feed/one"));
+  auto button = [&](const char* name) {
+    auto& b = engine.create_object(name);
+    engine.create_object("icon", &b).add_component<kick::RawImage>();
+    b.set_active(false);
+    return &b;
+  };
+  kick::GameObject* single = button("single");
+  std::array<kick::GameObject*, 3> quit{button("q1"), button("q2"), button("q3")};
+  std::string package, p1, p2, p3 = "unchanged";
+  m.ShowSingleIcon(single, package);  // nothing downloaded yet: as the screen has it
+  EXPECT_FALSE(single->active_self());
+  ASSERT_TRUE(Finish(m));
+
+  m.ShowSingleIcon(single, package);
+  EXPECT_TRUE(single->active_self());
+  EXPECT_EQ(package, "com.kick.alpha");
+  EXPECT_EQ(single->get_component_in_children<kick::RawImage>(true)->texture,
+            m.downloadedDataList[0].Image);
+  m.ShowThreeIcons(quit, {&p1, &p2, &p3});
+  EXPECT_TRUE(quit[0]->active_self());
+  EXPECT_FALSE(quit[1]->active_self());
+  EXPECT_FALSE(quit[2]->active_self());
+  EXPECT_EQ(p1, "com.kick.alpha");
+  EXPECT_EQ(p3, "unchanged");
 }
 
 TEST_F(PromotedGamesTest, OneGameIsOnEverySingleIconScreen) {
