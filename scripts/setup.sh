@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-bebas-neue fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (scripts/fuzz.sh): clang's libFuzzer and sanitizers
+  clang libclang-rt-14-dev
   # end-to-end tools
   xvfb xdotool imagemagick sox sqlite3 python3
 )

@@ -18,10 +18,12 @@
 #include "platform/audio/sound.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/net/url_opener.h"
 #include "window/gl_renderer.h"
 #include "window/input_script.h"
 #include "window/png_writer.h"
 #include "window/sdl_input.h"
+#include "window/sdl_url_opener.h"
 #include "window/sdl_window.h"
 
 namespace kick::app {
@@ -125,6 +127,7 @@ int run_game(const GameOptions& options) {
   engine.add_system<SceneLog>();
   // Before the first scene, while no sound source exists yet.
   SoundSystem::install(engine, OpenALBackend::open_or_null());
+  UrlOpener::install(engine, std::make_unique<SdlUrlOpener>());
 
   SdlInput devices(window->handle());
   WindowInput input(devices);

@@ -1,7 +1,7 @@
 #include "flow/game_manager.h"
 
+#include "ads/ads_hooks.h"
 #include "audio/audio_manager.h"
-#include "flow/ads_hooks.h"
 #include "match/in_game_state.h"
 #include "menus/info_popup.h"
 #include "platform/audio/audio_listener.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "flow/ads_hooks.h"
+#include "ads/ads_hooks.h"
 #include "platform/core/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

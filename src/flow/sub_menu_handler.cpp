@@ -1,7 +1,7 @@
 #include "flow/sub_menu_handler.h"
 
+#include "ads/ads_hooks.h"
 #include "audio/audio_manager.h"
-#include "flow/ads_hooks.h"
 #include "flow/game_manager.h"
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"

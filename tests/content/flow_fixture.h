@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/ads_hooks.h"
 #include "content/content.h"
 #include "content/match_screens.h"
-#include "flow/ads_hooks.h"
 #include "platform/core/engine.h"
 #include "platform/store/prefs_store.h"
 #include "progress/constants.h"

@@ -1,0 +1,48 @@
+#include "platform/net/web_address.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace kick {
+namespace {
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+}  // namespace
+
+bool is_web_address(std::string_view address) {
+  if (address.empty() || address.size() > kMaxWebAddressLength) return false;
+  // Stricter than the parser below: a space or control byte could split an argument or a
+  // log line further on, and our own addresses never hold one.
+  for (unsigned char c : address)
+    if (c <= 0x20 || c >= 0x7f) return false;
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url) return false;
+  const std::string text(address);
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+  char* raw = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &raw, 0) != CURLUE_OK) return false;
+  std::unique_ptr<char, CurlFree> scheme(raw);
+  const std::string_view s(scheme.get());
+  if (s != "http" && s != "https") return false;
+  raw = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_HOST, &raw, 0) != CURLUE_OK) return false;
+  std::unique_ptr<char, CurlFree> host(raw);
+  return host && host.get()[0] != '\0';
+}
+
+std::string percent_encode(std::string_view text) {
+  if (text.empty() || text.size() > kMaxWebAddressLength) return {};
+  // The handle argument is unused by libcurl's escaping.
+  std::unique_ptr<char, CurlFree> escaped(
+      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
+  return escaped ? std::string(escaped.get()) : std::string();
+}
+
+}  // namespace kick

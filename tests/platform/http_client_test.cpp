@@ -1,0 +1,191 @@
+#include "platform/net/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "platform/core/engine.h"
+#include "platform/net/http_get.h"
+#include "platform/render/render_data.h"
+#include "support/test_http_server.h"
+
+namespace kick {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Fetcher : Behaviour {
+  std::optional<TextureResult> result;  // set when the routine resumes
+  Routine Text(std::string url, HttpLimits limits) {
+    HttpResult r = co_await http_get(engine(), url, limits);
+    result.emplace();
+    static_cast<HttpResult&>(*result) = std::move(r);
+  }
+  Routine Picture(std::string url, HttpLimits limits) {
+    result = co_await http_get_texture(engine(), url, limits);
+  }
+};
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new TestHttpServer(); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override { ASSERT_NE(server->port(), 0) << "the test server did not start"; }
+
+  std::string address(const std::string& path) {
+    return path.rfind("/", 0) == 0 ? server->url(path) : path;
+  }
+  // Runs one GET to its end; false if it did not end within 10 s.
+  bool run(bool picture, const std::string& path, HttpLimits limits = {}) {
+    if (picture)
+      fetcher.start_routine(fetcher.Picture(address(path), limits));
+    else
+      fetcher.start_routine(fetcher.Text(address(path), limits));
+    return step_until(
+        engine, [&] { return fetcher.result.has_value(); }, milliseconds(10'000));
+  }
+
+  static TestHttpServer* server;
+  Engine engine;
+  Fetcher& fetcher = engine.create_object("fetcher").add_component<Fetcher>();
+};
+TestHttpServer* HttpClientTest::server = nullptr;
+
+struct TextCase {
+  const char* name;
+  const char* path;
+  long total_timeout_ms;
+  bool network_error;
+  bool http_error;
+  long status;
+  const char* body_has;   // "" for no check
+  const char* error_has;  // "" for no check
+};
+
+class HttpTextCases : public HttpClientTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(HttpTextCases, GivesTheResultOrTheSafeFailureInTime) {
+  const TextCase& c = GetParam();
+  HttpLimits limits;
+  limits.total_timeout_ms = c.total_timeout_ms;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(run(false, c.path, limits)) << "no end to the transfer";
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const HttpResult& r = *fetcher.result;
+  EXPECT_EQ(r.network_error, c.network_error) << r.error;
+  EXPECT_EQ(r.http_error, c.http_error) << r.error;
+  if (c.status) EXPECT_EQ(r.status, c.status);
+  EXPECT_NE(r.body.find(c.body_has), std::string::npos) << r.body.substr(0, 200);
+  EXPECT_NE(r.error.find(c.error_has), std::string::npos) << r.error;
+  if (r.network_error) {
+    EXPECT_TRUE(r.body.empty());
+  }
+  EXPECT_EQ(r.body.find("root:"), std::string::npos);  // nothing of /etc/passwd, ever
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(HttpClient::of(engine).active_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, HttpTextCases,
+    ::testing::Values(
+        TextCase{"Feed", "/feed/three", 5000, false, false, 200, "com.kick.charlie", ""},
+        TextCase{"ErrorStatusKeepsItsBody", "/status/404", 5000, false, true, 404, "status body",
+                 "HTTP error 404"},
+        TextCase{"RedirectWithinHttp", "/redirect?to=/feed/one", 5000, false, false, 200,
+                 "com.kick.alpha", ""},
+        TextCase{"RedirectToFileRefused", "/redirect?to=file:///etc/passwd", 5000, true, false, 0,
+                 "", "file"},
+        TextCase{"RedirectToFtpRefused", "/redirect?to=ftp://127.0.0.1/x", 5000, true, false, 0, "",
+                 "ftp"},
+        TextCase{"RedirectLoopStops", "/loop", 5000, true, false, 0, "", "edirect"},
+        TextCase{"AnnouncedHugeBody", "/big", 5000, true, false, 0, "", "body larger"},
+        TextCase{"UnannouncedHugeBody", "/big-unannounced", 5000, true, false, 0, "",
+                 "body larger"},
+        TextCase{"EndlessBody", "/endless", 5000, true, false, 0, "", "body larger"},
+        TextCase{"SlowBodyTimesOut", "/slow", 800, true, false, 0, "", "timed out"},
+        TextCase{"SilentServerTimesOut", "/hang", 800, true, false, 0, "", "timed out"},
+        TextCase{"NoServer", "http://127.0.0.1:1/", 5000, true, false, 0, "", ""},
+        TextCase{"FileAddressRefused", "file:///etc/passwd", 5000, true, false, 0, "",
+                 "address refused"},
+        TextCase{"ScriptAddressRefused", "javascript:alert(1)", 5000, true, false, 0, "",
+                 "address refused"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, PicturesBecomeTexturesWithRowsBottomToTop) {
+  ASSERT_TRUE(run(true, "/icon/a.png"));
+  const TextureResult& r = *fetcher.result;
+  ASSERT_TRUE(r.texture) << r.error;
+  EXPECT_FALSE(r.network_error || r.http_error || r.picture_error);
+  ASSERT_EQ(r.texture->width, 16);
+  ASSERT_EQ(r.texture->height, 16);
+  // The picture is red above blue: the first texture row is the bottom one.
+  const auto& px = r.texture->rgba;
+  EXPECT_EQ(px[0], 0);
+  EXPECT_EQ(px[2], 255);
+  const size_t top = (15 * 16) * 4;
+  EXPECT_EQ(px[top], 255);
+  EXPECT_EQ(px[top + 2], 0);
+}
+
+struct PictureCase {
+  const char* name;
+  const char* path;
+  bool http_error;
+  bool picture_error;
+  const char* error_has;
+};
+
+class HttpPictureCases : public HttpClientTest,
+                         public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(HttpPictureCases, RefusesWhatIsNotAnAcceptablePicture) {
+  const PictureCase& c = GetParam();
+  ASSERT_TRUE(run(true, c.path));
+  const TextureResult& r = *fetcher.result;
+  EXPECT_FALSE(r.texture);
+  EXPECT_FALSE(r.network_error) << r.error;
+  EXPECT_EQ(r.http_error, c.http_error);
+  EXPECT_EQ(r.picture_error, c.picture_error);
+  EXPECT_NE(r.error.find(c.error_has), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, HttpPictureCases,
+    ::testing::Values(PictureCase{"Text", "/icon/text.png", false, true, "not a PNG or JPEG"},
+                      PictureCase{"Html", "/icon/page.png", false, true, "not a PNG or JPEG"},
+                      PictureCase{"ClaimsHugeSize", "/icon/huge.png", false, true, "large"},
+                      PictureCase{"DecodesHuge", "/icon/bomb.png", false, true, "large"},
+                      PictureCase{"Truncated", "/icon/truncated.png", false, true, "decode"},
+                      // An error status is not decoded, whatever its body.
+                      PictureCase{"Missing", "/icon/missing.png", true, false, "HTTP error 404"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, DroppedRoutineIsNeverResumedAndItsTransferEnds) {
+  fetcher.start_routine(fetcher.Text(server->url("/hang"), {}));
+  engine.run_frames(3);
+  EXPECT_EQ(HttpClient::of(engine).active_count(), 1u);
+  engine.destroy(fetcher.game_object());
+  engine.run_frames(2);
+  EXPECT_EQ(HttpClient::of(engine).active_count(), 0u);
+}
+
+TEST_F(HttpClientTest, EngineGoesWithTransfersStillRunning) {
+  const auto started = std::chrono::steady_clock::now();
+  {
+    Engine other;
+    auto& f = other.create_object("f").add_component<Fetcher>();
+    f.start_routine(f.Text(server->url("/hang"), {}));
+    f.start_routine(f.Picture(server->url("/slow"), {}));
+    other.run_frames(5);
+    EXPECT_EQ(HttpClient::of(other).active_count(), 2u);
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0);
+}
+
+}  // namespace
+}  // namespace kick
