@@ -377,6 +377,18 @@ TEST(Engine, GuiCommandsGoWithTheLastObjectThatDrewThem) {
   EXPECT_TRUE(engine.gui().commands().empty());
 }
 
+TEST(Engine, AChildGivenToAParentOnItsWayOutGoesWithIt) {
+  Engine engine;
+  GameObject& parent = engine.create_object("parent");
+  engine.destroy(parent);
+  Ref<GameObject> born(engine.create_object("born", &parent));
+  Ref<GameObject> moved(engine.create_object("moved"));
+  moved->set_parent(&parent);
+  engine.step_frame();
+  EXPECT_FALSE(born);
+  EXPECT_FALSE(moved);
+}
+
 // A required component that the content forgot is named once, at build, and stood in for.
 TEST(RequiredComponent, AMissingOneIsSaidOnceAndStoodInFor) {
   Engine engine;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace kick {
@@ -43,6 +44,9 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
                         ps.z != 0 ? ws.z / ps.z : ws.z};
   }
   owner_.hierarchy_changed();
+  // A parent on its way out takes its children with it, also ones given to it meanwhile;
+  // otherwise they would outlive it, pointing at a freed parent.
+  if (parent_ && parent_->owner_.destroyed()) owner_.engine().destroy(owner_);
 }
 
 void Transform::set_as_first_sibling() {
