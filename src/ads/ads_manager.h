@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/ads_config.h"
 #include "ads/promoted_game_details.h"
 #include "platform/ads/ads_sdk.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/net/http_result.h"
+#include "progress/game_settings.h"
 
 namespace kick {
 class Engine;

@@ -1,6 +1,7 @@
 #include "content/match_screens.h"
 
 #include "content/match_resources.h"
+#include "content/ui_kit.h"
 
 #include <functional>
 #include <string>
@@ -18,109 +19,19 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
-// Laid out on the 1280 × 720 reference canvas. Buttons are at least 72 units high so
-// they stay easy to hit on a phone.
+// Laid out on the 1280 × 720 reference canvas (see ui_kit.h).
 namespace {
 
+using namespace ui_kit;
 using kick::Color;
 using kick::GameObject;
 using kick::Vec2;
-
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kButtonSize{300, 76};
-constexpr Color kDim{0, 0, 0, 0.65f};
-constexpr Color kPanel{0.06f, 0.12f, 0.26f, 0.95f};
-constexpr Color kButton{0.98f, 0.72f, 0.08f, 1};
-constexpr Color kButtonCaption{0.08f, 0.08f, 0.12f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kGold{1.0f, 0.84f, 0.2f, 1};
 
 // Screens over the match sit above the HUD; the loading screen above everything.
 constexpr int kTutorialOrder = 20;
 constexpr int kMatchScreenOrder = 40;
 constexpr int kRatingOrder = 45;
 constexpr int kLoadingOrder = 80;
-
-kick::RectTransform& Place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto& r = o.add_component<kick::RectTransform>();
-  r.anchor_min = r.anchor_max = anchor;
-  r.set_anchored_position(position);
-  r.size_delta = size;
-  return r;
-}
-
-kick::RectTransform& Stretch(GameObject& o) {
-  auto& r = o.add_component<kick::RectTransform>();
-  r.anchor_min = {0, 0};
-  r.anchor_max = {1, 1};
-  r.size_delta = {0, 0};
-  return r;
-}
-
-GameObject& Child(kick::Engine& e, const char* name, GameObject& parent) {
-  return e.create_object(name, &parent);
-}
-
-kick::Image& Fill(GameObject& o, Color color, bool catches_pointers = false) {
-  auto& image = o.add_component<kick::Image>();
-  image.color = color;
-  image.raycast_target = catches_pointers;
-  return image;
-}
-
-kick::Text& Label(kick::Engine& e, GameObject& o, const std::string& text, int size,
-                  Color color = kWhite, bool display = true) {
-  auto& t = o.add_component<kick::Text>();
-  t.text = text;
-  t.font_size = size;
-  t.color = color;
-  t.alignment = kick::TextAlignment::MiddleCenter;
-  t.raycast_target = false;
-  // Titles and captions in the display face; with no such font the default one draws them.
-  if (display) t.font = e.resources().load<kick::Font>("badwolf");
-  return t;
-}
-
-GameObject& MakeCanvas(kick::Engine& e, const char* name, int sort_order) {
-  auto& root = e.create_object(name);
-  auto& canvas = root.add_component<kick::Canvas>();
-  canvas.sort_order = sort_order;
-  return root;
-}
-
-// A full-screen shade that also keeps taps off whatever lies below.
-void Backdrop(kick::Engine& e, GameObject& root, Color color = kDim) {
-  auto& back = Child(e, "Backdrop", root);
-  Stretch(back);
-  Fill(back, color, true);
-}
-
-GameObject& Panel(kick::Engine& e, GameObject& root, Vec2 size) {
-  auto& panel = Child(e, "Panel", root);
-  Place(panel, kCentre, {0, 0}, size);
-  Fill(panel, kPanel);
-  return panel;
-}
-
-void Title(kick::Engine& e, GameObject& panel, const std::string& text, float y) {
-  auto& title = Child(e, "Title", panel);
-  Place(title, {0.5f, 1.0f}, {0, y}, {640, 80});
-  Label(e, title, text, 64, kGold);
-}
-
-kick::Button& MakeButton(kick::Engine& e, GameObject& parent, const char* name,
-                         const std::string& caption, Vec2 anchor, Vec2 position,
-                         std::function<void()> action) {
-  auto& o = Child(e, name, parent);
-  Place(o, anchor, position, kButtonSize);
-  Fill(o, kButton, true);
-  auto& button = o.add_component<kick::Button>();
-  button.on_click.push_back(std::move(action));
-  auto& text = Child(e, "Caption", o);
-  Stretch(text);
-  Label(e, text, caption, 40, kButtonCaption);
-  return button;
-}
 
 // A handler's button action that does nothing once the screen has gone.
 std::function<void()> Bind(SubMenuHandler& handler, void (SubMenuHandler::*action)()) {

@@ -1,9 +1,12 @@
 #include "menus/menu_actions.h"
 
+#include "ads/ads_hooks.h"
+#include "ads/ads_manager.h"
 #include "audio/audio_manager.h"
 #include "menus/info_popup.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/net/url_opener.h"
 
 namespace menus {
 
@@ -32,20 +35,27 @@ void RemoveScreen(kick::Behaviour& screen, double seconds) {
   });
 }
 
-void RequestAd(std::string_view name) {}
+void RequestAd(std::string_view name) {
+  AdsHooks::Request(std::string(name).c_str());
+}
 
 void OpenAddress(kick::Engine& engine, const std::string& address) {
-  if (address.empty()) return;
-  kick::logf("open {}", address);
+  if (address.empty()) return;  // not configured
+  kick::UrlOpener::of(engine).open(address);
 }
 
 void OpenStorePage(kick::Engine& engine, const std::string& package) {
   if (package.empty()) return;
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->OpenStorePage(package);
 }
 
-void ShowPromotedGame(kick::GameObject* button, std::string& package) {}
+void ShowPromotedGame(kick::GameObject* button, std::string& package) {
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowSingleIcon(button, package);
+}
 
-void ShowPromotedGames(std::initializer_list<kick::GameObject*> buttons,
-                       std::initializer_list<std::string*> packages) {}
+void ShowPromotedGames(const std::array<kick::GameObject*, 3>& buttons,
+                       const std::array<std::string*, 3>& packages) {
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowThreeIcons(buttons, packages);
+}
 
 }  // namespace menus

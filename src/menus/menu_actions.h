@@ -4,7 +4,7 @@
 // path, removing a screen (its root) now or after its close motion, and opening an outside
 // address.
 
-#include <initializer_list>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -32,7 +32,7 @@ void OpenStorePage(kick::Engine& engine, const std::string& package);
 // is while there is none (it starts hidden).
 void ShowPromotedGame(kick::GameObject* button, std::string& package);
 // Fills up to three buttons with the first downloaded games, in order.
-void ShowPromotedGames(std::initializer_list<kick::GameObject*> buttons,
-                       std::initializer_list<std::string*> packages);
+void ShowPromotedGames(const std::array<kick::GameObject*, 3>& buttons,
+                       const std::array<std::string*, 3>& packages);
 
 }  // namespace menus

@@ -14,15 +14,20 @@ struct AdUnitIds {
   std::string rewarded;
 };
 
-struct GameSettings {
-  int match_minutes = 4;                // the referee's match length parameter
-  std::string privacy_policy_url;       // the main menu's privacy-policy link
-  std::string social_page_url;          // the main menu's social-network page
+// What a deployment gives the ads manager and the promoted games.
+struct AdsConfig {
   AdUnitIds ad_unit_ids;                // the ads account's placements
   std::string ads_keyword;              // sent with every ad request
-  std::string promoted_games_feed_url;  // the JSON list of promoted games
+  std::string promoted_games_feed_url;  // the JSON list of promoted games; empty: no request
   std::string store_page_url;           // a store details page, "{package}" where the id goes
   std::string own_package_id;           // this game's id: never promoted to itself
+};
+
+struct GameSettings {
+  int match_minutes = 4;           // the referee's match length parameter
+  std::string privacy_policy_url;  // the main menu's privacy-policy link
+  std::string social_page_url;     // the main menu's social-network page
+  AdsConfig ads;                   // the ads and promoted-games deployment values
 
   // The run's settings; defaults until the program sets them.
   static GameSettings& current();
