@@ -82,7 +82,9 @@ class GlRenderer : public kick::EngineSystem {
                  std::optional<kick::gl::PixelRect> clip);
   void draw_image(const kick::Image& image);
   void draw_raw_image(const kick::RawImage& image);
-  void draw_text(const kick::Text& text, float canvas_scale);
+  // Within its box (shrunk or scrolled, then clipped), with a field's caret and composition.
+  void draw_text(const kick::Text& text, float canvas_scale,
+                 std::optional<kick::gl::PixelRect> clip);
   void draw_gui(kick::Engine& engine);
 
   kick::gl::MeshProgram mesh_programs_[kick::gl::kMeshLooks];  // by MeshLook

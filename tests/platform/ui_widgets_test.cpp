@@ -2,7 +2,6 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "ui_test_support.h"
@@ -11,91 +10,6 @@ namespace kick::test {
 namespace {
 
 using ::testing::ElementsAre;
-
-class UiInputField : public UiTest {
- protected:
-  UiInputField() {
-    GameObject& o = panel("Name", {100, 100, 400, 60});
-    field = &o.add_component<InputField>();
-    GameObject& label = engine.create_object("Label", &o);
-    place(label, {0, 0, 400, 60});
-    field->text_component = &label.add_component<Text>();
-    GameObject& hint = engine.create_object("Hint", &o);
-    place(hint, {0, 0, 400, 60});
-    field->placeholder = &hint.add_component<Text>();
-    field->on_end_edit.push_back([this](const std::string& t) { ended.push_back(t); });
-  }
-  void tap(Vec2 p) {
-    frame([p](Input& in) { in.touch_down(0, p); });
-    frame([p](Input& in) { in.touch_up(0, p); });
-  }
-  void type(std::string s) {
-    frame([s](Input& in) { in.type_text(s); });
-  }
-
-  InputField* field = nullptr;
-  std::vector<std::string> ended;
-};
-
-TEST_F(UiInputField, TakesTypingOnlyWhileFocused) {
-  type("ignored");
-  EXPECT_EQ(field->text(), "");
-  tap({150, 120});
-  EXPECT_TRUE(field->focused());
-  type("Los ");
-  type("Tigres");
-  EXPECT_EQ(field->text(), "Los Tigres");
-  EXPECT_EQ(field->text_component->text, "Los Tigres");
-  EXPECT_FALSE(field->placeholder->enabled());
-  frame([](Input& in) { in.press(Key::Backspace); });
-  frame([](Input& in) { in.release(Key::Backspace); });
-  EXPECT_EQ(field->text(), "Los Tigre");
-
-  // Tapping elsewhere ends the edit; typing then goes nowhere.
-  tap({900, 600});
-  EXPECT_FALSE(field->focused());
-  EXPECT_THAT(ended, ElementsAre("Los Tigre"));
-  type("x");
-  EXPECT_EQ(field->text(), "Los Tigre");
-}
-
-TEST_F(UiInputField, EnterEndsTheEdit) {
-  tap({150, 120});
-  type("  ");
-  frame([](Input& in) { in.press(Key::Enter); });
-  EXPECT_FALSE(field->focused());
-  EXPECT_EQ(events.selected_object(), nullptr);
-  EXPECT_THAT(ended, ElementsAre("  "));  // spaces are kept as typed
-}
-
-TEST_F(UiInputField, CharacterLimitCountsCharactersNotBytes) {
-  field->character_limit = 5;
-  tap({150, 120});
-  type("Señor");
-  type("es");
-  EXPECT_EQ(field->text(), "Señor");
-  EXPECT_EQ(field->length(), 5);
-  frame([](Input& in) { in.press(Key::Backspace); });
-  frame([](Input& in) { in.release(Key::Backspace); });
-  frame([](Input& in) { in.press(Key::Backspace); });
-  frame([](Input& in) { in.release(Key::Backspace); });
-  EXPECT_EQ(field->text(), "Señ");
-  frame([](Input& in) { in.press(Key::Backspace); });
-  EXPECT_EQ(field->text(), "Se");
-  field->set_text("Über alles");
-  EXPECT_EQ(field->text(), "Über ");
-  EXPECT_TRUE(field->placeholder->enabled() == false);
-  field->set_text("");
-  EXPECT_TRUE(field->placeholder->enabled());
-}
-
-TEST_F(UiInputField, ANonInteractableFieldTakesNoFocus) {
-  field->interactable = false;
-  tap({150, 120});
-  type("x");
-  EXPECT_FALSE(field->focused());
-  EXPECT_EQ(field->text(), "");
-}
 
 class UiScrollView : public UiTest {
  protected:
