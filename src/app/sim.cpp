@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/autoplayer.h"
+#include "app/event_file.h"
 #include "content/content.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
@@ -61,17 +62,7 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
   engine.set_input_source(&autoplayer);
 
   bool decided = false;  // the result screen opened
-  if (auto* file = static_cast<std::FILE*>(events_file)) {
-    engine.events().set_common_fields({{"match", index + 1}});
-    engine.events().set_writer([file](const std::string& line) {
-      std::fputs(line.c_str(), file);
-      std::fputc('\n', file);
-    });
-  }
-  engine.events().set_clock([] {
-    auto* referee = InGameState_Script::instance.get();
-    return referee && referee->scorerTime ? static_cast<double>(referee->scorerTime->timeMatch) : 0.0;
-  });
+  if (auto* file = static_cast<EventFile*>(events_file)) file->attach(engine, {{"match", index + 1}});
 
   engine.load_scene_now(0);
   // A match of G minutes plays G + 1 minutes of clock; stoppages add to that. Give it
@@ -118,16 +109,12 @@ int run_sim(const SimOptions& options) {
   PlayerPrefsManager::Bind(store.get());
   log::set_quiet(options.quiet);
 
-  // The event log is written beside its final name and moved into place at the end, so a
-  // failed run never leaves a half-written file under that name.
-  std::FILE* events = nullptr;
-  std::string events_tmp;
+  std::unique_ptr<EventFile> events;
   if (options.events) {
-    events_tmp = *options.events + ".part";
-    events = std::fopen(events_tmp.c_str(), "w");
+    std::string why;
+    events = EventFile::open(*options.events, &why);
     if (!events) {
-      std::fprintf(stderr, "kickabout sim: cannot write the events file %s: %s\n", options.events->c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
       PlayerPrefsManager::Bind(nullptr);
       return 2;
     }
@@ -137,7 +124,7 @@ int run_sim(const SimOptions& options) {
   int goals = 0;
   double out_of_play = 0, game_seconds = 0;
   for (int i = 0; i < options.matches; ++i) {
-    MatchSummary m = run_match(options, i, events);
+    MatchSummary m = run_match(options, i, events.get());
     const char* winner = m.score_local > m.score_visiting   ? "local"
                          : m.score_local < m.score_visiting ? "visiting"
                                                             : "draw";
@@ -169,15 +156,9 @@ int run_sim(const SimOptions& options) {
 
   PlayerPrefsManager::Bind(nullptr);
   int code = unfinished ? 1 : 0;
-  if (events) {
-    bool ok = std::fflush(events) == 0 && ::fsync(fileno(events)) == 0;
-    ok = std::fclose(events) == 0 && ok;
-    if (!ok || std::rename(events_tmp.c_str(), options.events->c_str()) != 0) {
-      std::fprintf(stderr, "kickabout sim: could not finish the events file %s: %s\n", options.events->c_str(),
-                   std::strerror(errno));
-      std::remove(events_tmp.c_str());
-      return 2;
-    }
+  if (std::string why; events && !events->finish(&why)) {
+    std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
+    return 2;
   }
   return code;
 }

@@ -27,7 +27,7 @@ struct MatchSummary {
   int64_t frames = 0;
 };
 
-// One match; writes its events through `write_line` when given.
+// One match; writes its events to `events_file` (an EventFile) when given.
 MatchSummary run_match(const SimOptions& options, int index, void* events_file);
 
 // The whole command: one line per match, a summary; returns the exit code.

@@ -446,7 +446,7 @@ void EventSystem::back(Engine& engine) {
   }
 }
 
-GameObject* EventSystem::find_ui_object(Engine& engine, std::string_view name) const {
+GameObject* EventSystem::find_ui_object(Engine& engine, std::string_view name) {
   GameObject* found = nullptr;
   std::vector<Canvas*> roots;
   for (Canvas* c : Canvas::all(engine))

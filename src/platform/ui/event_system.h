@@ -72,7 +72,7 @@ class EventSystem : public EngineSystem {
   // Where an arrow leads from `from` in `direction` (screen, y up); null: nowhere.
   Selectable* neighbour(Engine& engine, Selectable& from, Vec2 direction) const;
   // The active UI object of that name drawn topmost; null if none.
-  GameObject* find_ui_object(Engine& engine, std::string_view name) const;
+  static GameObject* find_ui_object(Engine& engine, std::string_view name);
 
   float drag_threshold = 10.0f;  // pixels a finger moves before a drag takes over from a press
 
