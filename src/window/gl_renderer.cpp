@@ -507,7 +507,7 @@ void GlRenderer::draw_text(const kick::Text& text, float canvas_scale,
       batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
     }
     if (caret) {
-      screen_corners(text.transform(), {origin.x + caret_x - caret_w / 2, bottom, caret_w, line_h},
+      screen_corners(text.transform(), {origin.x + caret_x, bottom, caret_w, line_h},
                      corners);
       batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
     }

@@ -184,7 +184,9 @@ void EventSystem::ui_events(Engine& engine) {
     }
   }
   const auto& hover = in.pointer_position();
-  hovered_ = hover && pointers_.empty() ? up_from(hit_test(engine, *hover), has_selectable) : nullptr;
+  // The mouse is finger 0: while its button is down it presses, it does not hover.
+  hovered_ =
+      hover && !pointers_.count(0) ? up_from(hit_test(engine, *hover), has_selectable) : nullptr;
   keys(engine);
   if (focus_visible_) follow_screens(engine);
 }

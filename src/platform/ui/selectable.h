@@ -29,7 +29,7 @@ struct Navigation {
 // hovering darkens a little, the focus turns it gold, a press darkens it more.
 struct StateTints {
   Color hovered{0, 0, 0, 0.18f};
-  Color focused{1.0f, 0.78f, 0.1f, 0.6f};
+  Color focused{1.0f, 0.82f, 0.15f, 0.8f};
   Color pressed{0, 0, 0, 0.45f};
   Color disabled{0.5f, 0.5f, 0.5f, 0.65f};
 };
