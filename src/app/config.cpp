@@ -46,8 +46,10 @@ struct Reader {
   bool text(const json& v, const std::string& key, std::string& out) const {
     if (!v.is_string()) return bad(key, "is not a string"), false;
     const auto& s = v.get_ref<const std::string&>();
-    if (s.size() > kMaxString) return bad(key, fmt::format("is longer than {} bytes", kMaxString)), false;
-    if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    if (s.size() > kMaxString)
+      return bad(key, fmt::format("is longer than {} bytes", kMaxString)), false;
+    if (std::any_of(s.begin(), s.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
       return bad(key, "holds control characters"), false;
     out = s;
     return true;
@@ -66,7 +68,9 @@ struct Reader {
   void package(const json& v, const std::string& key, std::string& out) const {
     std::string s;
     if (!text(v, key, s)) return;
-    if (!std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }))
+    if (!std::all_of(s.begin(), s.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+        }))
       return bad(key, "is not a package id (letters, digits, '.' and '_')");
     out = s;
   }
@@ -183,7 +187,7 @@ Config load_config(const std::string& path, bool must_exist, const ConfigReport&
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return defaults(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return defaults("not a regular file");
   if (static_cast<size_t>(st.st_size) > Config::kMaxBytes)

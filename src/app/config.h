@@ -45,6 +45,7 @@ std::string config_path(const std::optional<std::string>& given);
 // Problems go to `report` (the log when empty).
 Config load_config(const std::string& path, bool must_exist, const ConfigReport& report = {});
 // The same for text already read, `name` standing for the file in the lines.
-Config parse_config(std::string_view text, const std::string& name, const ConfigReport& report = {});
+Config parse_config(std::string_view text, const std::string& name,
+                    const ConfigReport& report = {});
 
 }  // namespace kick::app

@@ -28,7 +28,7 @@ std::unique_ptr<EventFile> EventFile::open(const std::string& path, std::string*
   // Non-blocking, so a FIFO without a reader fails here instead of waiting for one.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return fail(std::strerror(errno));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return fail("not a regular file");
@@ -74,7 +74,8 @@ bool EventFile::finish(std::string* error) {
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
   }
-  if (!ok && error) *error = "could not finish the events file " + path_ + ": " + std::strerror(errno);
+  if (!ok && error)
+    *error = "could not finish the events file " + path_ + ": " + std::strerror(errno);
   return ok;
 }
 

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
 
   // The config file first, then what the command line says over it.
   kick::app::GameOptions game;
-  game.config = kick::app::load_config(kick::app::config_path(options.config), options.config.has_value());
+  game.config =
+      kick::app::load_config(kick::app::config_path(options.config), options.config.has_value());
   game.window_width = options.window_given ? options.window_width : game.config.window_width;
   game.window_height = options.window_given ? options.window_height : game.config.window_height;
   game.fullscreen = options.fullscreen || game.config.fullscreen;

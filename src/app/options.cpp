@@ -22,7 +22,8 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   cli.add_option("--minutes", minutes, "Match length setting (default: the config's, else 4)")
       ->option_text("M")
       ->check(CLI::Range(1, 90));
-  cli.add_option("--events", game_events, "Write the event log (JSON lines) to FILE, or - for stdout")
+  cli.add_option("--events", game_events,
+                 "Write the event log (JSON lines) to FILE, or - for stdout")
       ->option_text("FILE");
   std::vector<std::string> screenshots;
   std::string script;

@@ -20,9 +20,9 @@ struct Options {
   int window_height = 720;
   bool window_given = false;  // --window was given: it wins over the config file
   bool fullscreen = false;
-  bool unthrottled = false;            // --unthrottled
-  std::optional<int> minutes;          // --minutes, for the game
-  std::optional<std::string> events;   // --events, for the game
+  bool unthrottled = false;                                  // --unthrottled
+  std::optional<int> minutes;                                // --minutes, for the game
+  std::optional<std::string> events;                         // --events, for the game
   std::vector<std::pair<int64_t, std::string>> screenshots;  // --screenshot FRAME:PATH (tests)
   int64_t frames = 0;                                        // --frames N (tests); 0 plays on
   std::optional<std::string> script;                         // --script FILE (tests)

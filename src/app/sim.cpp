@@ -62,7 +62,8 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
   engine.set_input_source(&autoplayer);
 
   bool decided = false;  // the result screen opened
-  if (auto* file = static_cast<EventFile*>(events_file)) file->attach(engine, {{"match", index + 1}});
+  if (auto* file = static_cast<EventFile*>(events_file))
+    file->attach(engine, {{"match", index + 1}});
 
   engine.load_scene_now(0);
   // A match of G minutes plays G + 1 minutes of clock; stoppages add to that. Give it

@@ -444,9 +444,10 @@ void GlRenderer::draw_text(const kick::Text& text, float canvas_scale,
   const std::string_view file = text.font ? std::string_view(text.font->file) : std::string_view();
   const auto align = line_align(text.alignment);
   if (text.overflow == kick::TextOverflow::Shrink && !text.text.empty()) {
-    const int smallest = std::max(
-        1, static_cast<int>(std::lround(text.smallest_font_size() * pixels_per_unit)));
-    pixel_size = text_->fitting_size(file, pixel_size, smallest, text.text, wrap, align, box_w, box_h);
+    const int smallest =
+        std::max(1, static_cast<int>(std::lround(text.smallest_font_size() * pixels_per_unit)));
+    pixel_size =
+        text_->fitting_size(file, pixel_size, smallest, text.text, wrap, align, box_w, box_h);
   }
   const kick::gl::TextLabel* label = text_->label(file, pixel_size, text.text, wrap, align);
   if (!label && !caret) return;
@@ -456,17 +457,16 @@ void GlRenderer::draw_text(const kick::Text& text, float canvas_scale,
                           : Vec2{0, metrics.height / pixels_per_unit};
   Vec2 origin = kick::gl::aligned_origin(text.alignment, r, size);
   const float caret_x =
-      text.editing
-          ? text_->text_width(file, pixel_size,
-                              std::string_view(text.text).substr(
-                                  0, std::min(text.editing->caret, text.text.size()))) /
-                pixels_per_unit
-          : 0.0f;
+      text.editing ? text_->text_width(file, pixel_size,
+                                       std::string_view(text.text).substr(
+                                           0, std::min(text.editing->caret, text.text.size()))) /
+                         pixels_per_unit
+                   : 0.0f;
   const float caret_w = std::max(1.0f, std::round(pixel_size / 12.0f)) / pixels_per_unit;
   if (text.overflow == kick::TextOverflow::Scroll && size.x > r.width) {
     // Too long for the box: the start shows, or the stretch that holds the caret.
-    const float scroll = text.editing ? std::clamp(caret_x + caret_w - r.width, 0.0f, size.x - r.width)
-                                      : 0.0f;
+    const float scroll =
+        text.editing ? std::clamp(caret_x + caret_w - r.width, 0.0f, size.x - r.width) : 0.0f;
     origin.x = r.x - scroll;
   }
   const bool spills = size.x > r.width + 1 / pixels_per_unit ||
@@ -497,8 +497,8 @@ void GlRenderer::draw_text(const kick::Text& text, float canvas_scale,
     const float bottom = origin.y + size.y - line_h;  // one line: its bottom
     if (e.composition_end > e.composition_begin && e.composition_end <= text.text.size()) {
       const std::string_view t(text.text);
-      const float x0 = text_->text_width(file, pixel_size, t.substr(0, e.composition_begin)) /
-                       pixels_per_unit;
+      const float x0 =
+          text_->text_width(file, pixel_size, t.substr(0, e.composition_begin)) / pixels_per_unit;
       const float x1 =
           text_->text_width(file, pixel_size, t.substr(0, e.composition_end)) / pixels_per_unit;
       const float thick = std::max(1.0f, std::round(pixel_size / 16.0f)) / pixels_per_unit;
@@ -507,8 +507,7 @@ void GlRenderer::draw_text(const kick::Text& text, float canvas_scale,
       batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
     }
     if (caret) {
-      screen_corners(text.transform(), {origin.x + caret_x, bottom, caret_w, line_h},
-                     corners);
+      screen_corners(text.transform(), {origin.x + caret_x, bottom, caret_w, line_h}, corners);
       batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
     }
   }

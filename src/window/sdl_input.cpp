@@ -320,7 +320,8 @@ void SdlInput::install_text_entry(Input& input) {
       SDL_GL_GetDrawableSize(window, &dw, &dh);
       if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
         const float sx = static_cast<float>(ww) / dw, sy = static_cast<float>(wh) / dh;
-        SDL_Rect r{static_cast<int>(area.x * sx), static_cast<int>((dh - area.y - area.height) * sy),
+        SDL_Rect r{static_cast<int>(area.x * sx),
+                   static_cast<int>((dh - area.y - area.height) * sy),
                    static_cast<int>(area.width * sx), static_cast<int>(area.height * sy)};
         SDL_SetTextInputRect(&r);
       }

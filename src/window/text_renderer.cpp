@@ -168,9 +168,9 @@ int TextRenderer::fitting_size(std::string_view font_file, int max_px, int min_p
     return !l || (l->width <= box_width + 1 && l->height <= box_height + 1);
   };
   if (max_px <= min_px || fits(max_px)) return std::max(max_px, 1);
-  const std::string key = fmt::format("{}\n{}\n{}\n{}\n{}\n{}\n{}\n{}", font_file, max_px, min_px,
-                                      wrap_width, static_cast<int>(align), box_width, box_height,
-                                      text);
+  const std::string key =
+      fmt::format("{}\n{}\n{}\n{}\n{}\n{}\n{}\n{}", font_file, max_px, min_px, wrap_width,
+                  static_cast<int>(align), box_width, box_height, text);
   const uint64_t h = std::hash<std::string>{}(key);
   if (auto it = fits_.find(h); it != fits_.end() && it->second.key == key)
     return it->second.pixel_size;

@@ -58,10 +58,9 @@ TEST_F(UiNavigation, ArrowsLeadToTheNearestSelectableInTheirDirection) {
   };
   const Vec2 left{-1, 0}, right{1, 0}, up{0, 1}, down{0, -1};
   const Case cases[] = {
-      {"A", right, "B"}, {"A", down, "D"}, {"A", left, "-"}, {"A", up, "-"},
-      {"B", left, "A"},  {"B", right, "C"}, {"B", down, "E"}, {"E", up, "B"},
-      {"E", left, "D"},  {"E", right, "F"}, {"F", up, "C"},   {"F", right, "-"},
-      {"C", down, "F"},  {"D", right, "E"},
+      {"A", right, "B"}, {"A", down, "D"},  {"A", left, "-"}, {"A", up, "-"},    {"B", left, "A"},
+      {"B", right, "C"}, {"B", down, "E"},  {"E", up, "B"},   {"E", left, "D"},  {"E", right, "F"},
+      {"F", up, "C"},    {"F", right, "-"}, {"C", down, "F"}, {"D", right, "E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " → " + c.to);
@@ -172,12 +171,21 @@ TEST_F(UiNavigation, EachStateTintsTheButtonsPicture) {
   };
   const Case cases[] = {
       {"normal", [] {}, SelectionState::Normal},
-      {"hovered", [&] { frame([](Input& in) { in.set_pointer_position(Vec2{150, 420}); }); },
+      {"hovered", [&] { frame([](Input& in) {
+                          in.set_pointer_position(Vec2{150, 420});
+                        }); },
        SelectionState::Hovered},
       {"focused", [&] { key(Key::Tab); }, SelectionState::Focused},
-      {"pressed", [&] { frame([](Input& in) { in.touch_down(0, {150, 420}); }); },
+      {"pressed", [&] { frame([](Input& in) {
+                          in.touch_down(0, {150, 420});
+                        }); },
        SelectionState::Pressed},
-      {"disabled", [&] { buttons["A"]->interactable = false; frame(); }, SelectionState::Disabled},
+      {"disabled",
+       [&] {
+         buttons["A"]->interactable = false;
+         frame();
+       },
+       SelectionState::Disabled},
   };
   std::vector<Color> drawn;
   for (const Case& c : cases) {

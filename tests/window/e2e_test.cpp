@@ -3,17 +3,16 @@
 // a machine that cannot show the game.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -227,7 +226,8 @@ TEST_F(WindowE2E, TheGameWritesTheEventLogToAFileOrStandardOutputButNoFifo) {
   std::vector<std::string> seen;
   while (std::getline(in, line)) {
     auto j = nlohmann::json::parse(line);
-    for (const char* field : {"t", "clock", "frame", "type"}) ASSERT_TRUE(j.contains(field)) << line;
+    for (const char* field : {"t", "clock", "frame", "type"})
+      ASSERT_TRUE(j.contains(field)) << line;
     if (j["type"] == "scene") seen.push_back("scene " + std::to_string(j["index"].get<int>()));
     if (j["type"] == "screen" && j["path"] == "Menu/Loading") seen.push_back("loading");
   }
@@ -251,7 +251,8 @@ TEST_F(WindowE2E, TheGameWritesTheEventLogToAFileOrStandardOutputButNoFifo) {
 TEST_F(WindowE2E, TheConfigFileSetsTheWindowAndTheCommandLineWins) {
   const fs::path config = dir_ / "config.json", shot = dir_ / "shot.png";
   std::ofstream(config) << R"({"window": {"width": 480, "height": 270}, "match_minutes": "x"})";
-  Outcome r = Offscreen("--config " + config.string() + " --frames 2 --screenshot 1:" + shot.string());
+  Outcome r =
+      Offscreen("--config " + config.string() + " --frames 2 --screenshot 1:" + shot.string());
   if (r.code != 0 && r.out.find("OpenGL") != std::string::npos)
     GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
   ASSERT_EQ(r.code, 0) << r.out;
@@ -260,13 +261,14 @@ TEST_F(WindowE2E, TheConfigFileSetsTheWindowAndTheCommandLineWins) {
                        ": \"match_minutes\" is not a whole number; using its default"),
             std::string::npos)
       << r.out;
-  r = Offscreen("--config " + config.string() + " --window 320x180 --frames 2 --screenshot 1:" +
-                shot.string());
+  r = Offscreen("--config " + config.string() +
+                " --window 320x180 --frames 2 --screenshot 1:" + shot.string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(320, 180));
   // With no file where XDG_CONFIG_HOME points, nothing is said at all.
-  r = Shell("XDG_CONFIG_HOME=" + dir_.string() + "/none SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
-            KICKABOUT_BINARY + " --data-dir " + (dir_ / "data").string() + " --frames 2");
+  r = Shell("XDG_CONFIG_HOME=" + dir_.string() +
+            "/none SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + KICKABOUT_BINARY +
+            " --data-dir " + (dir_ / "data").string() + " --frames 2");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out.find("config"), std::string::npos) << r.out;
 }

@@ -84,7 +84,8 @@ class InputScriptRun : public ::testing::Test {
   void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
   ~InputScriptRun() override { engine.set_input_source(nullptr); }
 
-  kick::GameObject& widget(const std::string& name, kick::Rect r, kick::GameObject* parent = nullptr) {
+  kick::GameObject& widget(const std::string& name, kick::Rect r,
+                           kick::GameObject* parent = nullptr) {
     kick::GameObject& o = engine.create_object(name, parent ? parent : canvas);
     auto& t = o.add_component<kick::RectTransform>();
     t.anchor_min = t.anchor_max = t.pivot = {0, 0};
@@ -144,7 +145,9 @@ TEST_F(InputScriptRun, OfTwoObjectsWithOneNameTheTopmostIsClicked) {
   button("Twin", {100, 100, 200, 80});
   kick::GameObject& over = engine.create_object("Prompt");
   over.add_component<kick::Canvas>().sort_order = 3;
-  button("Twin", {700, 300, 200, 80}, &over).on_click.push_back([this] { clicks.push_back("top"); });
+  button("Twin", {700, 300, 200, 80}, &over).on_click.push_back([this] {
+    clicks.push_back("top");
+  });
   run(parse("2 click Twin\n"), 4);
   EXPECT_EQ(clicks, (std::vector<std::string>{"Twin", "top"}));
 }

@@ -374,14 +374,12 @@ TEST_F(SdlInputTest, TheStickPushedWellOverPressesOneDirectionAtATime) {
     Key held;
   };
   const Case cases[] = {
-      {0.3f, 0, Key::Count},          // steering, not a push
-      {0.6f, 0.2f, Key::PadRight},    // the dominant axis
-      {0.4f, 0.2f, Key::PadRight},    // held until it falls well back
-      {0.2f, 0.1f, Key::Count},
-      {0.1f, -0.7f, Key::PadUp},
-      {-0.8f, -0.3f, Key::PadLeft},   // straight over to another direction
-      {0, 0.9f, Key::PadDown},
-      {0, 0, Key::Count},
+      {0.3f, 0, Key::Count},        // steering, not a push
+      {0.6f, 0.2f, Key::PadRight},  // the dominant axis
+      {0.4f, 0.2f, Key::PadRight},  // held until it falls well back
+      {0.2f, 0.1f, Key::Count},     {0.1f, -0.7f, Key::PadUp},
+      {-0.8f, -0.3f, Key::PadLeft},  // straight over to another direction
+      {0, 0.9f, Key::PadDown},      {0, 0, Key::Count},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

@@ -41,7 +41,9 @@ class HeldInput : public InputSource {
 
 class UiScreenshot : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { context_ = gl::OffscreenGl::create(kWidth, kHeight, &why_).release(); }
+  static void SetUpTestSuite() {
+    context_ = gl::OffscreenGl::create(kWidth, kHeight, &why_).release();
+  }
   static void TearDownTestSuite() {
     delete context_;
     context_ = nullptr;
@@ -58,7 +60,8 @@ class UiScreenshot : public ::testing::Test {
     font->file = gl::TextRenderer::kDisplayFontFile;
     root = &engine.create_object("Canvas");
     root->add_component<Canvas>().reference_resolution = {kWidth, kHeight};
-    rect(*root, {0, 0, kWidth, kHeight}, "Backdrop").add_component<Image>().color = {0.1f, 0.2f, 0.3f, 1};
+    rect(*root, {0, 0, kWidth, kHeight}, "Backdrop").add_component<Image>().color = {0.1f, 0.2f,
+                                                                                     0.3f, 1};
   }
   void TearDown() override {
     engine.set_input_source(nullptr);

@@ -95,8 +95,7 @@ void find_back_handler(GameObject& o, BackHandler*& found, Behaviour*& owner) {
 void find_named(GameObject& o, std::string_view name, GameObject*& found) {
   if (!o.active_in_hierarchy() || o.destroyed()) return;
   if (o.name() == name && o.get_component<RectTransform>()) found = &o;
-  for (Transform* child : o.transform().children())
-    find_named(child->game_object(), name, found);
+  for (Transform* child : o.transform().children()) find_named(child->game_object(), name, found);
 }
 
 void visit(GameObject& o, Vec2 p, GameObject*& best) {
@@ -387,8 +386,7 @@ void EventSystem::tab(Engine& engine, bool backwards) {
 void EventSystem::step_focus(Engine& engine, Vec2 direction) {
   Selectable* from = selectable_on(selected_object());
   if (!from) return show_focus(engine);
-  if (Selectable* to = neighbour(engine, *from, direction))
-    set_selected_object(&to->game_object());
+  if (Selectable* to = neighbour(engine, *from, direction)) set_selected_object(&to->game_object());
 }
 
 Selectable* EventSystem::neighbour(Engine& engine, Selectable& from, Vec2 direction) const {
@@ -412,7 +410,8 @@ Selectable* EventSystem::neighbour(Engine& engine, Selectable& from, Vec2 direct
   float best_score = 0;
   for (Selectable* s : order) {
     if (s == &from) continue;
-    const Vec2 to = s->game_object().get_component<RectTransform>()->screen_rect().center() - origin;
+    const Vec2 to =
+        s->game_object().get_component<RectTransform>()->screen_rect().center() - origin;
     const float ahead = glm::dot(direction, to);
     if (ahead <= 0) continue;
     const float score = ahead / std::max(glm::dot(to, to), 1e-4f);

@@ -47,8 +47,8 @@ class InputField : public Selectable {
 
   // Editing; ignored unless focused. The caret is a byte offset at a character's start.
   void insert(std::string_view typed);
-  void backspace();       // the character before the caret
-  void delete_forward();  // the character after it
+  void backspace();                 // the character before the caret
+  void delete_forward();            // the character after it
   void move_caret(int characters);  // negative: to the left
   void caret_home();
   void caret_end();
@@ -67,7 +67,7 @@ class InputField : public Selectable {
  private:
   void stop_editing();  // end_edit without the listeners
   void changed();       // the text changed
-  void refresh();  // the label, the placeholder and the caret's state
+  void refresh();       // the label, the placeholder and the caret's state
   void restart_blink();
 
   std::string text_;  // UTF-8, well formed, no control characters

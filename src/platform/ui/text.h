@@ -51,10 +51,10 @@ class Text : public Graphic {
   std::shared_ptr<Font> font;  // none: the default body font
   int font_size = 14;          // canvas units
   TextAlignment alignment = TextAlignment::UpperLeft;
-  bool wrap = true;                               // lines break at the box's width
-  TextOverflow overflow = TextOverflow::Shrink;   // what happens when it does not fit
-  int min_font_size = 0;                          // Shrink's floor; 0: half of font_size
-  std::optional<TextCaret> editing;               // set by an input field while it edits
+  bool wrap = true;                              // lines break at the box's width
+  TextOverflow overflow = TextOverflow::Shrink;  // what happens when it does not fit
+  int min_font_size = 0;                         // Shrink's floor; 0: half of font_size
+  std::optional<TextCaret> editing;              // set by an input field while it edits
 };
 
 }  // namespace kick
