@@ -10,6 +10,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -347,6 +349,8 @@ void GlRenderer::draw_items(size_t first, size_t count) {
 
 void GlRenderer::draw_canvases(kick::Engine& engine) {
   kick::Canvas::force_update_canvases(engine);
+  const kick::EventSystem* events = kick::EventSystem::current(engine);
+  focused_ = events && events->focus_visible() ? events->selected_object() : nullptr;
   canvases_.clear();
   for (kick::Canvas* c : engine.find_objects_of_type<kick::Canvas>())
     if (c->enabled() && c->is_root()) canvases_.push_back(c);
@@ -379,8 +383,40 @@ void GlRenderer::draw_tree(kick::GameObject& object, float canvas_scale,
       clip = clip ? intersect(*clip, view) : view;
     }
   }
+  const std::optional<PixelRect> outer = batch_->clip();
   for (kick::Transform* child : object.transform().children())
     draw_tree(child->game_object(), canvas_scale, clip);
+  if (&object == focused_) {
+    batch_->set_clip(outer);
+    draw_focus_frame(object, canvas_scale);
+  }
+}
+
+void GlRenderer::draw_focus_frame(const kick::GameObject& object, float canvas_scale) {
+  auto* rect = object.get_component<kick::RectTransform>();
+  if (!rect || canvas_scale <= 0) return;
+  const float alpha = kick::CanvasGroup::effective_alpha(object);
+  if (alpha <= 0) return;
+  // A light band round the widget with a dark edge outside it: one of the two stands out
+  // on any picture and any background.
+  const Rect r = rect->rect();
+  const float light = kFocusFrameLight / canvas_scale, dark = kFocusFrameDark / canvas_scale;
+  auto frame = [&](float from, float width, Color color) {
+    const float x0 = r.x - from - width, y0 = r.y - from - width;
+    const float w = r.width + 2 * (from + width), h = r.height + 2 * (from + width);
+    const Rect sides[4] = {{x0, y0, w, width},
+                           {x0, y0 + h - width, w, width},
+                           {x0, y0 + width, width, h - 2 * width},
+                           {x0 + w - width, y0 + width, width, h - 2 * width}};
+    color.a *= alpha;
+    Vec2 corners[4];
+    for (const Rect& side : sides) {
+      screen_corners(object.transform(), side, corners);
+      batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
+    }
+  };
+  frame(light, dark, kFocusFrameEdge);
+  frame(0, light, kFocusFrameBand);
 }
 
 void GlRenderer::draw_image(const kick::Image& image) {

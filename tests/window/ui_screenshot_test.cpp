@@ -1,5 +1,5 @@
 // A small screen of widgets in each of their states, drawn by the real renderer and kept
-// as ui_states.png in the build directory for a person to look at: a focused, a hovered,
+// as ui_states.png in the build directory for a person to look at: a focused (framed), a hovered,
 // a pressed and a disabled button, a text field editing with a composition, and a long
 // name in a short box.
 
@@ -157,6 +157,18 @@ TEST_F(UiScreenshot, EachButtonStateLooksDifferentAndTheFieldShowsItsEditing) {
   EXPECT_LT(ho.b, n.b - 0.1f) << "hovering darkens";
   EXPECT_LT(pr.b, ho.b - 0.2f) << "a press darkens more";
   EXPECT_LT(std::abs(off.r - off.b), std::abs(n.r - n.b) / 2) << "a dead one is greyed";
+  // The focused one is framed: light against the widget, dark against the backdrop.
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  };
+  const int top = static_cast<int>(focused.y + focused.height);
+  const int mid = static_cast<int>(focused.x + focused.width / 2);
+  EXPECT_GT(at(mid, top + 1).g, 0.95f) << "the light band";
+  EXPECT_LT(at(mid, top + 5).g, 0.1f) << "the dark edge";
+  EXPECT_NEAR(at(static_cast<int>(normal.x + 70), static_cast<int>(normal.y + normal.height) + 1).g,
+              0.2f, 0.02f)
+      << "no frame round the others";
 }
 
 }  // namespace

@@ -25,12 +25,13 @@ struct Navigation {
   Ref<Selectable> up, down, left, right;
 };
 
-// Each state's tint: the colour is mixed toward (r, g, b) by a. Clear on any picture:
-// hovering darkens a little, the focus turns it gold, a press darkens it more.
+// Each state's tint: the colour is mixed toward (r, g, b) by a. Hovering darkens it a
+// quarter, the focus turns it gold (and the renderer frames it, which shows on a gold
+// picture too), a press darkens it by half, a dead one is greyed.
 struct StateTints {
-  Color hovered{0, 0, 0, 0.18f};
+  Color hovered{0, 0, 0, 0.25f};
   Color focused{1.0f, 0.82f, 0.15f, 0.8f};
-  Color pressed{0, 0, 0, 0.45f};
+  Color pressed{0, 0, 0, 0.5f};
   Color disabled{0.5f, 0.5f, 0.5f, 0.65f};
 };
 
