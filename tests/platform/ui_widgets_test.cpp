@@ -91,6 +91,29 @@ TEST_F(UiScrollView, ATapClicksAButtonButADragScrollsInstead) {
   EXPECT_NEAR(scroll->normalized_position().x, 1, 1e-5f);
 }
 
+TEST_F(UiScrollView, TheKeysFocusScrollsTheListToShowWhatItLandsOn) {
+  const Rect view = engine.find("Scroll")->get_component<RectTransform>()->screen_rect();
+  auto inside = [&](int i) {
+    const Rect r = items[i]->screen_rect();
+    return r.x >= view.x - 0.01f && r.x + r.width <= view.x + view.width + 0.01f;
+  };
+  auto key = [&](Key k) {
+    frame([k](Input& in) { in.press(k); });
+    frame([k](Input& in) { in.release(k); });
+  };
+  key(Key::Right);  // shows the focus on item 0
+  for (int i = 1; i < 8; ++i) {
+    key(Key::Right);
+    ASSERT_EQ(events.selected_object(), &items[i]->game_object());
+    EXPECT_TRUE(inside(i)) << i;
+  }
+  // The least scroll that shows it: the last item's edge at the window's, the padding not.
+  EXPECT_NEAR(items[7]->screen_rect().x + 100, view.x + view.width, 0.01f);
+  key(Key::Tab);  // wraps round to the first, which scrolls back into view
+  EXPECT_TRUE(inside(0));
+  EXPECT_NEAR(items[0]->screen_rect().x, view.x, 0.01f);
+}
+
 TEST_F(UiScrollView, ItemsScrolledOutOfTheWindowAreNotHit) {
   // Item 4 lies at canvas x 545..645, right of the window (100..400).
   EXPECT_EQ(hit_name({600, 150}), "none");

@@ -349,7 +349,17 @@ std::vector<Selectable*> EventSystem::focus_order(Engine& engine) const {
 
 void EventSystem::focus(GameObject* object) {
   focus_visible_ = true;
+  move_focus_to(object);
+}
+
+void EventSystem::move_focus_to(GameObject* object) {
   set_selected_object(object);
+  // A list scrolls to show what the focus moved onto.
+  if (!object) return;
+  auto* item = object->get_component<RectTransform>();
+  for (GameObject* o = object->parent(); o && item; o = o->parent())
+    if (auto* scroll = o->get_component<ScrollRect>(); scroll && scroll->is_active_and_enabled())
+      scroll->reveal(*item);
 }
 
 void EventSystem::show_focus(Engine& engine) {
@@ -369,7 +379,7 @@ void EventSystem::follow_screens(Engine& engine) {
       pick = s;
       break;
     }
-  set_selected_object(&pick->game_object());
+  move_focus_to(&pick->game_object());
 }
 
 void EventSystem::tab(Engine& engine, bool backwards) {
@@ -380,13 +390,13 @@ void EventSystem::tab(Engine& engine, bool backwards) {
   for (int i = 0; i < n; ++i)
     if (&order[i]->game_object() == selected_object()) at = i;
   const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
-  set_selected_object(&order[next]->game_object());
+  move_focus_to(&order[next]->game_object());
 }
 
 void EventSystem::step_focus(Engine& engine, Vec2 direction) {
   Selectable* from = selectable_on(selected_object());
   if (!from) return show_focus(engine);
-  if (Selectable* to = neighbour(engine, *from, direction)) set_selected_object(&to->game_object());
+  if (Selectable* to = neighbour(engine, *from, direction)) move_focus_to(&to->game_object());
 }
 
 Selectable* EventSystem::neighbour(Engine& engine, Selectable& from, Vec2 direction) const {

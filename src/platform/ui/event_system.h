@@ -24,7 +24,8 @@
 // focused button (or starts editing the focused field). The focus shows only once such
 // a key is used (that first press only shows it) and a mouse or touch press hides it
 // again; while it shows it follows the screens: when the focused object goes away or a
-// screen comes up over it, it lands on that screen's default_focus or first selectable.
+// screen comes up over it, it lands on that screen's default_focus or first selectable,
+// and a scroll view scrolls to show what it lands on.
 // Held keys repeat. Escape or the pad's B is "back": it goes to the BackHandler of the
 // topmost root canvas that has one (an editing field takes it first, to end its edit).
 
@@ -93,6 +94,7 @@ class EventSystem : public EngineSystem {
 
   void keys(Engine& engine);
   bool fires(const Input& in, Key key, double now);  // down now, or repeating
+  void move_focus_to(GameObject* object);  // selects it and scrolls it into view
   void show_focus(Engine& engine);
   void follow_screens(Engine& engine);
   void step_focus(Engine& engine, Vec2 direction);
