@@ -9,16 +9,14 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs_store.h"
-#include "progress/constants.h"
-#include "progress/player_prefs_manager.h"
+#include "progress/run_state.h"
 
 namespace {
 
 void BM_MatchFrame(benchmark::State& state) {
   kick::log::set_quiet(true);
   auto store = kick::PrefsStore::open_in_memory();
-  PlayerPrefsManager::Bind(store.get());
-  Constants::reset_for_tests();
+  RunState run(store.get());
   kick::Engine engine(7);
   install_content(engine);
   Autoplayer autoplayer;
@@ -36,7 +34,6 @@ void BM_MatchFrame(benchmark::State& state) {
     }
   }
   engine.set_input_source(nullptr);
-  PlayerPrefsManager::Bind(nullptr);
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -6,6 +6,7 @@
 #include "input/input_controls.h"
 #include "match/in_game_state.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "players/player.h"
@@ -83,7 +84,7 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
   if (!referee || !controls || !referee->sphere) return;
   Sphere& ball = *referee->sphere;
   kick::GameObject* owner = ball.owner.get();
-  bool we_have_it = owner && owner->compare_tag("PlayerTeam1");
+  bool we_have_it = owner && owner->compare_tag(match_tags::kUserTeam);
   if (wait_ > 0) --wait_;
 
   switch (referee->state) {
@@ -144,7 +145,7 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
   kick::Vec3 lead = ball_pos;
   if (auto* body = ball.body()) lead += body->velocity() * 0.25f;
   Steer(engine, *referee, pos, lead);
-  if (owner && owner->compare_tag("OponentTeam") && wait_ == 0 && pass_held_ == 0 &&
+  if (owner && owner->compare_tag(match_tags::kRivalTeam) && wait_ == 0 && pass_held_ == 0 &&
       glm::length(owner->transform().position() - pos) < kTackleRange && engine.random().range(0, 8) == 0) {
     Press(*controls, true);
     wait_ = 60;

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   if (auto code = kick::app::parse(argc, argv, options)) return *code;
   if (options.command == "sim") return kick::app::run_sim(options.sim);
   if (options.command == "render-bench") return run_render_bench(options.bench_frames, options.bench_screenshot);
-  auto context = kick::app::RunContext::open(options);
+  auto context = kick::app::RunContext::open(options.data_dir, "kickabout");
   if (!context) return 1;
   if (options.command == "progress") return kick::app::print_progress(stdout);
 

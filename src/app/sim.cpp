@@ -10,15 +10,12 @@
 
 #include "app/autoplayer.h"
 #include "app/event_file.h"
+#include "app/run_context.h"
 #include "content/content.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/store/paths.h"
-#include "platform/store/prefs_store.h"
-#include "progress/constants.h"
-#include "progress/player_prefs_manager.h"
 
 namespace kick::app {
 namespace {
@@ -51,10 +48,10 @@ class MatchWatch : public EngineSystem {
 
 }  // namespace
 
-MatchSummary run_match(const SimOptions& options, int index, void* events_file) {
+MatchSummary run_match(const SimOptions& options, int index, RunState& run, EventFile* events_file) {
   MatchSummary summary;
-  // Each match starts like a fresh run of the game.
-  Constants::reset_for_tests();
+  // Each match starts like a fresh run of the game (the saved progress carries on).
+  run.reset();
   Engine engine(options.seed + static_cast<uint64_t>(index));
   auto& watch = engine.add_system<MatchWatch>(options.minutes);
   install_content(engine);
@@ -62,8 +59,7 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
   engine.set_input_source(&autoplayer);
 
   bool decided = false;  // the result screen opened
-  if (auto* file = static_cast<EventFile*>(events_file))
-    file->attach(engine, {{"match", index + 1}});
+  if (events_file) events_file->attach(engine, {{"match", index + 1}});
 
   engine.load_scene_now(0);
   // A match of G minutes plays G + 1 minutes of clock; stoppages add to that. Give it
@@ -94,20 +90,10 @@ MatchSummary run_match(const SimOptions& options, int index, void* events_file) 
 
 int run_sim(const SimOptions& options) {
   // Saved progress: the given directory, or a store in memory that the run forgets.
-  std::unique_ptr<PrefsStore> store;
-  if (options.data_dir) {
-    std::string why;
-    if (!paths::ensure_writable_dir(*options.data_dir, &why)) {
-      std::fprintf(stderr, "kickabout sim: cannot use the data directory %s: %s\n", options.data_dir->c_str(),
-                   why.c_str());
-      return 2;
-    }
-    log::open_file((std::filesystem::path(*options.data_dir) / "kickabout.log").string());
-    store = PrefsStore::open((std::filesystem::path(*options.data_dir) / "prefs.db").string());
-  } else {
-    store = PrefsStore::open_in_memory();
-  }
-  PlayerPrefsManager::Bind(store.get());
+  std::unique_ptr<RunContext> context = options.data_dir
+                                            ? RunContext::open(options.data_dir, "kickabout sim")
+                                            : RunContext::in_memory();
+  if (!context) return 2;
   log::set_quiet(options.quiet);
 
   std::unique_ptr<EventFile> events;
@@ -116,7 +102,6 @@ int run_sim(const SimOptions& options) {
     events = EventFile::open(*options.events, &why);
     if (!events) {
       std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
-      PlayerPrefsManager::Bind(nullptr);
       return 2;
     }
   }
@@ -125,7 +110,7 @@ int run_sim(const SimOptions& options) {
   int goals = 0;
   double out_of_play = 0, game_seconds = 0;
   for (int i = 0; i < options.matches; ++i) {
-    MatchSummary m = run_match(options, i, events.get());
+    MatchSummary m = run_match(options, i, context->state(), events.get());
     const char* winner = m.score_local > m.score_visiting   ? "local"
                          : m.score_local < m.score_visiting ? "visiting"
                                                             : "draw";
@@ -155,7 +140,6 @@ int run_sim(const SimOptions& options) {
       options.matches ? static_cast<double>(goals) / options.matches : 0.0, computer_scored,
       game_seconds > 0 ? 100.0 * out_of_play / game_seconds : 0.0);
 
-  PlayerPrefsManager::Bind(nullptr);
   int code = unfinished ? 1 : 0;
   if (std::string why; events && !events->finish(&why)) {
     std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());

@@ -3,10 +3,15 @@
 // step, with the autoplayer on the user's side.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
+class RunState;
+
 namespace kick::app {
+
+class EventFile;
 
 struct SimOptions {
   uint64_t seed = 1;
@@ -27,8 +32,9 @@ struct MatchSummary {
   int64_t frames = 0;
 };
 
-// One match; writes its events to `events_file` (an EventFile) when given.
-MatchSummary run_match(const SimOptions& options, int index, void* events_file);
+// One match, started from a fresh `run` (its saved progress carries on); writes its event
+// log lines to `events_file` when given.
+MatchSummary run_match(const SimOptions& options, int index, RunState& run, EventFile* events_file);
 
 // The whole command: one line per match, a summary; returns the exit code.
 int run_sim(const SimOptions& options);

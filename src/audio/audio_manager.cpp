@@ -5,8 +5,10 @@
 #include "platform/core/log.h"
 #include "platform/core/time_to_live.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/run_state.h"
 
 kick::Ref<AudioManager> AudioManager::Instance;
+const RunState::Reset kForgetAudio([] { AudioManager::Instance.reset(); });
 
 void AudioManager::awake() {
   engine().keep_across_loads(game_object());

@@ -311,12 +311,15 @@ void register_match_resources(kick::Engine& engine) {
     });
 
   for (const auto& team : progression::kNationalTeams) {
-    std::string country(team.upper);
-    engine.resources().provide(FlagPath(country),
-                               [country](std::string_view) -> std::shared_ptr<kick::Resource> {
-                                 auto texture = FlagTexture(country);
-                                 return texture ? SpriteOf(std::move(texture)) : nullptr;
-                               });
+    std::string country(team.upper), title(team.title);
+    engine.resources().provide(
+        FlagPath(country), [country, title](std::string_view) -> std::shared_ptr<kick::Resource> {
+          auto texture = FlagTexture(country);
+          if (!texture) return nullptr;
+          auto sprite = SpriteOf(std::move(texture));
+          sprite->name = title;  // what the menus read a flag's country by
+          return sprite;
+        });
   }
 
   engine.resources().provide(kDisplayFont, [](std::string_view) {

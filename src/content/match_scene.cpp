@@ -17,6 +17,7 @@
 #include "match/layers.h"
 #include "match/pitch_triggers.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_listener.h"
@@ -64,8 +65,9 @@ struct End {
   const char* keeper_tag;
   const char* corner_tag;
 };
-constexpr End kUserEnd{-1, "Local", "GoalKeeper", "Corner_Local"};
-constexpr End kComputerEnd{+1, "Oponent", "GoalKeeper_Oponent", "Corner_Oponent"};
+constexpr End kUserEnd{-1, "Local", match_tags::kUserKeeper.data(), "Corner_Local"};
+constexpr End kComputerEnd{+1, "Oponent", match_tags::kRivalKeeper.data(),
+                           match_tags::kRivalGoalLine.data()};
 
 struct PlayerSpot {
   int number;
@@ -112,8 +114,8 @@ class MatchBuilder {
     Ball();
     for (const End& end : {kUserEnd, kComputerEnd}) Keeper(end);
     for (const End& end : {kUserEnd, kComputerEnd}) Goal(end);
-    Team(kUserSide, "PlayerTeam1", "Local", local_kit_, goal_[1], users_);
-    Team(kComputerSide, "OponentTeam", "Visit", visit_kit_, goal_[0], computers_);
+    Team(kUserSide, match_tags::kUserTeam, "Local", local_kit_, goal_[1], users_);
+    Team(kComputerSide, match_tags::kRivalTeam, "Visit", visit_kit_, goal_[0], computers_);
     referee_->passer = users_[kTaker];
     referee_->passed = users_[kReceiver];
     referee_->passer_oponent = computers_[kTaker];
@@ -227,11 +229,12 @@ class MatchBuilder {
     referee_->visitMaterial = visit_kit_;
     follow_ = &camera_->add_component<Camera_Script>();
     follow_->targetOffsetPos = kCameraOffset;
+    follow_->inGame = referee_;
   }
 
   void Ball() {
     ball_ = &Object("Ball", {0, kPitchY + kBallRadius, 0});
-    ball_->set_tag("Ball");
+    ball_->set_tag(std::string(match_tags::kBall));
     auto& body = ball_->add_component<kick::RigidBody>();
     body.set_mass(kBallMass);
     body.set_drag(0.3f);
@@ -242,6 +245,7 @@ class MatchBuilder {
     Draw(*ball_, content::MakeSphere(kBallRadius, Vec3(0), 8, 14),
          NewMaterial("ball", Tex(match_resources::kBallTexture)));
     sphere_ = &ball_->add_component<Sphere>();
+    sphere_->inGame = referee_;
 
     // The ball's code keeps the shadow level; the decal under it lies flat by itself.
     GameObject& shadow = Object("BallShadow", {0, 0.35f, 0});
@@ -251,7 +255,7 @@ class MatchBuilder {
     sphere_->shadowBall = &shadow;
 
     GameObject& marker = Object("SelectionMarker", {0, kPitchY + 0.1f, -6});
-    marker.set_tag("PlayerSelected");
+    marker.set_tag(std::string(match_tags::kSelectionMarker));
     Draw(marker, content::MakeSelectionMarker(0.7f),
          NewMaterial("marker", nullptr, {1.0f, 0.9f, 0.15f, 0.9f}));
 
@@ -293,6 +297,7 @@ class MatchBuilder {
     keeper.sphere = sphere_;
     keeper.hand_bone = f.hand_R;
     keeper.capsuleCollider = &capsule;
+    keeper.inGame = referee_;
     keeper_[end.sign < 0 ? 0 : 1] = &keeper;
   }
 
@@ -341,6 +346,7 @@ class MatchBuilder {
         .set_is_trigger(true);
     inside.set_layer(match_layers::kIgnoreRaycast);
     auto& script = inside.add_component<Goal_Script>();
+    script.sphere = sphere_;
     script.goalKeeper = &keeper(end).game_object();
     script.ingame = referee_;
     script.red = &net_renderer;
@@ -348,7 +354,7 @@ class MatchBuilder {
 
   GoalKeeper_Script& keeper(const End& end) { return *keeper_[end.sign < 0 ? 0 : 1]; }
 
-  void Team(const PlayerSpot (&spots)[kPlayersPerSide], const char* tag, const char* side,
+  void Team(const PlayerSpot (&spots)[kPlayersPerSide], std::string_view tag, const char* side,
             const MaterialPtr& kit, GameObject* attacks,
             std::array<Player_Script*, kPlayersPerSide>& out) {
     auto bar = Tex(match_resources::kBarTexture);
@@ -357,7 +363,7 @@ class MatchBuilder {
       const PlayerSpot& spot = spots[i];
       GameObject& root = Object(std::string(side) + "_" + std::to_string(spot.number),
                                 {spot.xz.x, kPitchY, spot.xz.y});
-      root.set_tag(tag);
+      root.set_tag(std::string(tag));
       root.transform().look_at({spot.xz.x, kPitchY, attacks->transform().position().z});
       content::Figure f =
           content::BuildFigure(e_, root, meshes_, {kit, skins_[(i + spot.number) % 3]});
@@ -368,7 +374,7 @@ class MatchBuilder {
 
       // A larger target than the body so a tap on a team-mate lands easily.
       GameObject& touch = Object("Touch", Vec3(0), &root);
-      touch.set_tag("Touch");
+      touch.set_tag(std::string(match_tags::kTapTarget));
       touch.set_layer(match_layers::kTouch);
       auto& tap = touch.add_component<kick::CapsuleCollider>();
       tap.set_radius(0.6f);
@@ -435,6 +441,8 @@ class MatchBuilder {
                                   side * (kNetOutside + 0.02f), kVolumeTop, net_back);
       AddVolumeBox(v, c_lo, c_hi);
       auto& c = v.add_component<Corner_Script>();
+      c.sphere = sphere_;
+      c.referee = referee_;
       c.downPosition = spots[0];
       c.upPosition = spots[1];
       c.area = &zone;
@@ -452,7 +460,8 @@ class MatchBuilder {
         float y0 = high ? 1.3f : kPitchY, y1 = high ? 2.8f : 1.3f;
         auto [lo, hi] = corners(0, y0, line - s * 5, side * 6.5f, y1, line - s * 16);
         Vec3 local = gk.transform().inverse_transform_point((lo + hi) * 0.5f);
-        const char* tag = local.x < 0 ? "GoalKeeper_Jump_Left" : "GoalKeeper_Jump_Right";
+        const char* tag =
+            (local.x < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight).data();
         std::string name = std::string("KeeperDive_") + end.name + (high ? "_High" : "_Low") +
                            (k == 0 ? "_L" : "_R");
         GameObject& v = Volume(name, lo, hi, tag);
@@ -468,8 +477,11 @@ class MatchBuilder {
     const float from = kHalfWidth + kVolumeFace, z = kHalfLength + kVolumeFace;
     for (float side : {-1.0f, 1.0f}) {
       Vec3 a{side * from, kPitchY, -z}, b{side * kBoardsX, kVolumeTop, z};
-      Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
-          .add_component<Banda_Script>();
+      auto& line =
+          Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
+              .add_component<Banda_Script>();
+      line.sphere = sphere_;
+      line.referee = referee_;
     }
   }
 
@@ -563,7 +575,7 @@ class MatchBuilder {
     GameObject& score = Object("Score", Vec3(0), &top);
     Rect(score, {0.5f, 0.5f}, {0, 2}, {130, 60});
     Label(score, "0 - 0", 50, TextAlignment::MiddleCenter);
-    score.add_component<ScoreHUD>();
+    score.add_component<ScoreHUD>().inGame = referee_;
     GameObject& op_icon = Object("OpponentTeamIcon", Vec3(0), &top);
     Rect(op_icon, {0.5f, 0.5f}, {98, 0}, {60, 40});
     auto& op_icon_image = Picture(op_icon, nullptr, {1, 1, 1, 1});
@@ -580,6 +592,7 @@ class MatchBuilder {
     Label(clock, ScorerTimeHUD::Format(kGameMatchTime, 0, 0).c_str(), 36,
           TextAlignment::MiddleCenter);
     referee_->scorerTime = &clock.add_component<ScorerTimeHUD>();
+    referee_->scorerTime->inGame = referee_;
 
     // The stick takes every touch that lands in the lower-left quarter of the screen.
     GameObject& zone = Object("StickZone", Vec3(0), &hud);
@@ -651,6 +664,7 @@ class MatchBuilder {
     gm.MyTeamIcon = &my_icon_image;
     gm.OpponentTeam = &op_team_text;
     gm.OpponentTeamIcon = &op_icon_image;
+    gm.referee = referee_;
 
     // The relays live outside the HUD, which is hidden at times.
     GameObject& relays = Object("InputRelays", Vec3(0));

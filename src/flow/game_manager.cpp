@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "flow/ads_hooks.h"
+#include "match/in_game_state.h"
 #include "menus/info_popup.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
@@ -10,8 +11,10 @@
 #include "platform/ui/text.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/run_state.h"
 
 kick::Ref<GameManager> GameManager::instance;
+const RunState::Reset kForgetController([] { GameManager::instance.reset(); });
 
 namespace {
 
@@ -43,6 +46,12 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+  if (InGameState_Script* rules = referee.get()) {
+    kick::Ref<GameManager> self(this);
+    rules->on_time_up.push_back([self] {
+      if (self) self->HideEveryThing();
+    });
+  }
   if (auto* popup = InfoPopup::instance.get()) popup->ShowMessage("", 0.1f, 0.1f);
   if (PlayerPrefsManager::GetCanShowTutorialStatus())
     engine().templates().instantiate("Menu/Tutorial");

@@ -15,6 +15,8 @@ class Image;
 struct Material;
 }  // namespace kick
 
+class InGameState_Script;
+
 class GameManager : public kick::Behaviour {
  public:
   static kick::Ref<GameManager> instance;
@@ -39,4 +41,5 @@ class GameManager : public kick::Behaviour {
   kick::Ref<kick::Text> OpponentTeam;                               // HUD name of the opponent
   kick::Ref<kick::Image> OpponentTeamIcon;                          // HUD flag of the opponent
   kick::Ref<kick::GameObject> hudMenu;                              // the match HUD
+  kick::Ref<InGameState_Script> referee;                            // hides the HUD at the final whistle
 };

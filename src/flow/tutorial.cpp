@@ -1,10 +1,14 @@
 #include "flow/tutorial.h"
 
+#include "input/input_controls.h"
+#include "input/simple_joystick.h"
 #include "platform/animation/tween.h"
 #include "platform/core/engine.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/run_state.h"
 
 kick::Ref<TutorialManager> TutorialManager::instance;
+const RunState::Reset kForgetTutorial([] { TutorialManager::instance.reset(); });
 
 void TutorialManager::awake() {
   instance = this;
@@ -15,6 +19,25 @@ void TutorialManager::start() {
   for (auto& panel : Instructions)
     if (panel) panel->set_active(false);
   if (!Instructions.empty() && Instructions[next]) Instructions[next]->set_active(true);
+  FollowTheHud();
+}
+
+void TutorialManager::FollowTheHud() {
+  kick::GameObject* hud = engine().find_with_tag("HudMenu", true);
+  if (!hud) return;
+  // Each step moves on when the player does what it asks, and only at that step.
+  kick::Ref<TutorialManager> self(this);
+  auto at_step = [self](int step) {
+    return [self, step] {
+      if (self && AtStep(step)) self->nextTutorial();
+    };
+  };
+  if (auto* buttons = hud->get_component<InputControls>()) {
+    buttons->on_pass_down.push_back(at_step(kPassStep));
+    buttons->on_shoot_down.push_back(at_step(kShootStep));
+  }
+  if (auto* stick = hud->get_component_in_children<SimpleJoystick>(true))
+    stick->on_dragged.push_back(at_step(kSteerStep));
 }
 
 void TutorialManager::nextTutorial() {

@@ -13,6 +13,10 @@ class GameObject;
 
 class TutorialManager : public kick::Behaviour {
  public:
+  static constexpr int kPassStep = 0;   // "tap Pass"
+  static constexpr int kSteerStep = 1;  // "drag the stick"
+  static constexpr int kShootStep = 2;  // "tap Shoot"
+
   static kick::Ref<TutorialManager> instance;
 
   void awake() override;
@@ -24,6 +28,9 @@ class TutorialManager : public kick::Behaviour {
 
   std::vector<kick::Ref<kick::GameObject>> Instructions;  // the panels in step order
   int next = 0;                                           // index of the instruction on screen
+
+ private:
+  void FollowTheHud();  // listens to the HUD's buttons and stick
 };
 
 class TutorialFingerMove : public kick::Behaviour {

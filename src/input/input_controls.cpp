@@ -1,28 +1,25 @@
 #include "input/input_controls.h"
 
-#include "flow/tutorial.h"
-#include "match/sphere.h"
+#include "input/player_intent.h"
 #include "platform/core/game_object.h"
 #include "progress/constants.h"
 
 namespace {
 
-// The flag is always set first; the tutorial only moves on at its own step.
-void advance_tutorial_at(int step) {
-  if (!TutorialManager::AtStep(step)) return;
-  if (TutorialManager* tutorial = TutorialManager::instance.get()) tutorial->nextTutorial();
+ButtonRelayTarget* target_on(const kick::Ref<kick::GameObject>& object) {
+  kick::GameObject* o = object.get();
+  return o ? o->get_component<ButtonRelayTarget>() : nullptr;
 }
 
-Sphere* ball_on(const kick::Ref<kick::GameObject>& object) {
-  kick::GameObject* o = object.get();
-  return o ? o->get_component<Sphere>() : nullptr;
+void tell(const std::vector<std::function<void()>>& listeners) {
+  for (const auto& listener : listeners) listener();
 }
 
 }  // namespace
 
 void InputControls::PassButtonDown() {
   Constants::pass = true;
-  advance_tutorial_at(0);
+  tell(on_pass_down);
 }
 
 void InputControls::PassButtonUp() {
@@ -31,7 +28,7 @@ void InputControls::PassButtonUp() {
 
 void InputControls::ShootButtonDown() {
   Constants::shoot = true;
-  advance_tutorial_at(2);
+  tell(on_shoot_down);
 }
 
 void InputControls::ShootButtonUp() {
@@ -39,9 +36,9 @@ void InputControls::ShootButtonUp() {
 }
 
 void Pass_Script::frame_step() {
-  if (Sphere* ball = ball_on(sphere)) ball->pressiPhonePassButton = Constants::pass;
+  if (ButtonRelayTarget* ball = target_on(sphere)) ball->RelayPass(Constants::pass);
 }
 
 void Shoot_Script::frame_step() {
-  if (Sphere* ball = ball_on(sphere)) ball->pressiPhoneShootButtonEnded = Constants::shoot;
+  if (ButtonRelayTarget* ball = target_on(sphere)) ball->RelayShotReleased(Constants::shoot);
 }

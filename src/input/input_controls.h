@@ -1,6 +1,9 @@
 #pragma once
-// The Pass and Shoot buttons' handlers and the two relays that copy the shared
-// flags into the ball once a frame.
+// The Pass and Shoot buttons' handlers and the two relays that deliver the shared flags
+// to the ball once a frame.
+
+#include <functional>
+#include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
@@ -15,6 +18,10 @@ class InputControls : public kick::Behaviour {
   void PassButtonUp();
   void ShootButtonDown();
   void ShootButtonUp();
+
+  // Told right after a press has set its flag (the tutorial follows them).
+  std::vector<std::function<void()>> on_pass_down;
+  std::vector<std::function<void()>> on_shoot_down;
 };
 
 class Pass_Script : public kick::Behaviour {

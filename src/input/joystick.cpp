@@ -8,11 +8,16 @@
 #include "platform/core/log.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "progress/run_state.h"
 
 std::string Joystick_Script::joysticksTag = "joystick";
 std::vector<kick::Ref<Joystick_Script>> Joystick_Script::joysticks;
 bool Joystick_Script::enumeratedJoysticks = false;
 float Joystick_Script::tapTimeDelta = 0.3f;
+const RunState::Reset kForgetJoysticks([] {
+  Joystick_Script::joysticks.clear();
+  Joystick_Script::enumeratedJoysticks = false;
+});
 
 void Joystick_Script::awake() {
   gui = game_object().get_component<kick::Image>();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "flow/tutorial.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -80,8 +79,7 @@ void SimpleJoystick::on_pointer_down(kick::PointerEvent& event) {
 }
 
 void SimpleJoystick::on_drag(kick::PointerEvent& event) {
-  if (TutorialManager::AtStep(1))
-    if (TutorialManager* tutorial = TutorialManager::instance.get()) tutorial->nextTutorial();
+  for (const auto& listener : on_dragged) listener();
 
   if (event.camera) CurrentEventCamera = event.camera;
   kick::RectTransform* stick = rect_of(Stick);

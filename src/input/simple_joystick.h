@@ -5,8 +5,10 @@
 // positions share one frame. Its creation step binds VirtualInput to this engine's
 // input, so the keyboard and pad axes of the same names keep working beside it.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/virtual_input.h"
 #include "platform/core/behaviour.h"
@@ -54,4 +56,5 @@ class SimpleJoystick : public kick::Behaviour,
   float _oneOverMovementRange = 0.02f;               // 1 / MovementRange
   std::unique_ptr<VirtualAxis> HorizintalAxis;       // the published horizontal axis
   std::unique_ptr<VirtualAxis> VerticalAxis;         // the published vertical axis
+  std::vector<std::function<void()>> on_dragged;     // told at every drag, before the stick moves
 };

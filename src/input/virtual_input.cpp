@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "progress/run_state.h"
 #include "platform/input/input.h"
 
 namespace {
@@ -32,6 +33,9 @@ class PlatformAxesBinding : public kick::EngineSystem {
  private:
   const kick::Input* input_;
 };
+
+// The sticks of a run register themselves again when they are made.
+const RunState::Reset kForgetAxes([] { registry().axes.clear(); });
 
 float platform_axis(const std::string& name) {
   const kick::Input* input = registry().platform;
@@ -91,6 +95,3 @@ bool VirtualInput::IsRegistered(const std::string& name) {
   return it != registry().axes.end() && !it->second.empty();
 }
 
-void VirtualInput::ClearForTests() {
-  registry().axes.clear();
-}

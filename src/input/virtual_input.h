@@ -28,7 +28,6 @@ class VirtualInput {
   static void UnregisterVirtualAxis(VirtualAxis* axis);
   // True while at least one axis of that name is registered.
   static bool IsRegistered(const std::string& name);
-  static void ClearForTests();  // forgets every axis; the platform input stays
 
   static bool ApproximatelyZero(float v);
 };

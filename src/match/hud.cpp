@@ -6,6 +6,7 @@
 
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::string ScorerTimeHUD::Format(int gameMatchTime, int minutes, int seconds) {
 }
 
 void ScorerTimeHUD::start() {
-  inGame = engine().find_object_of_type<InGameState_Script>();
+  if (!inGame) kick::log_line("ScorerTimeHUD: no referee given");
   clock_ = timeMatch;
 }
 
@@ -41,15 +42,13 @@ void ScorerTimeHUD::frame_step() {
   minutes = static_cast<int>(hundredths / 6000);
   seconds = static_cast<int>((hundredths % 6000) / 100);
 
-  InGameState_Script* rules = InGameState_Script::instance.get();
-  if (!rules) rules = referee;
-  if (!rules) return;
+  if (!referee) return;
   if (auto* label = game_object().get_component<kick::Text>())
-    label->text = Format(rules->GameMatchTime, minutes, seconds);
+    label->text = Format(referee->GameMatchTime, minutes, seconds);
 }
 
 void ScoreHUD::start() {
-  inGame = engine().find_object_of_type<InGameState_Script>();
+  if (!inGame) kick::log_line("ScoreHUD: no referee given");
 }
 
 void ScoreHUD::after_frame_step() {
@@ -60,7 +59,7 @@ void ScoreHUD::after_frame_step() {
 }
 
 void Camera_Script::after_frame_step() {
-  auto* referee = game_object().get_component<InGameState_Script>();
+  InGameState_Script* referee = inGame.get();
   if (!referee) return;
   kick::Transform& camera = transform();
   kick::GameObject* followed = target.get();

@@ -47,6 +47,7 @@ class Camera_Script : public kick::Behaviour {
   void after_frame_step() override;
 
   kick::Ref<kick::GameObject> target;     // what the camera follows (the ball)
+  kick::Ref<InGameState_Script> inGame;   // the referee riding on this camera
   kick::Vec3 targetOffsetPos{0, 8, -14};  // camera position relative to the target at rest
   kick::Vec3 oldPos{0};                   // camera position at the start of the follow step
 };

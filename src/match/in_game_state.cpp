@@ -5,23 +5,24 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "flow/game_manager.h"
 #include "match/hud.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "menus/info_popup.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
-#include "players/goalkeeper.h"
-#include "players/player.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/run_state.h"
 
 kick::Ref<InGameState_Script> InGameState_Script::instance;
+const RunState::Reset kForgetReferee([] { InGameState_Script::instance.reset(); });
 
 namespace {
 
@@ -35,15 +36,24 @@ constexpr float kAimTurnDegrees = 10.0f;
 constexpr float kAimSlide = 10.0f;  // stick units per unit of aim shift
 constexpr float kThrowPose = 0.1f;  // seconds into "saque_banda" the thrower holds
 constexpr float kRelease = 0.5f;    // the point of a clip where the ball leaves
+constexpr float kHoldOff = 2.0f;    // a boundary event is acted on after this
+constexpr float kSentBackFor = 0.5f;  // a player sent back cannot be picked this long
+
+constexpr const char* kStateNames[] = {
+    "PLAYING",         "PREPARE_TO_KICK_OFF", "KICK_OFF",          "GOAL",
+    "THROW_IN",        "THROW_IN_CHASING",    "THROW_IN_DOING",    "THROW_IN_DONE",
+    "CORNER",          "CORNER_CHASING",      "CORNER_DOING",      "CORNER_DOING_2",
+    "CORNER_DONE",     "GOAL_KICK",           "GOAL_KICK_RUNNING", "GOAL_KICK_KICKING",
+};
 
 // When both teams would wear the same kit the opponents change into the first of
 // these that differs; every one of them has a kit texture.
 constexpr std::array<const char*, 6> kAlternateKits = {"Red",   "Blue",  "Yellow",
                                                        "White", "Green", "Black"};
 
-Player_Script* PlayerOf(const ObjectRef& object) {
+MatchPlayer* PlayerOf(const ObjectRef& object) {
   kick::GameObject* o = object.get();
-  return o ? o->get_component<Player_Script>() : nullptr;
+  return o ? o->get_component<MatchPlayer>() : nullptr;
 }
 
 kick::Animation* AnimOf(kick::GameObject* object) {
@@ -81,16 +91,8 @@ void Message(const std::string& text) {
   if (auto* popup = InfoPopup::instance.get()) popup->ShowMessage(text, 1.0f, 1.0f);
 }
 
-void SetKeeperState(const ObjectRef& keeper, GoalKeeper_Script::GoalKeeper_State next) {
-  if (auto* k = keeper ? keeper->get_component<GoalKeeper_Script>() : nullptr) k->state = next;
-}
-
-bool CountsForUsers(const kick::GameObject& toucher) {
-  return toucher.compare_tag("PlayerTeam1") || toucher.compare_tag("GoalKeeper");
-}
-
-bool CountsForOpponents(const kick::GameObject& toucher) {
-  return toucher.compare_tag("OponentTeam") || toucher.compare_tag("GoalKeeper_Oponent");
+void SetKeeperState(const ObjectRef& keeper, MatchKeeper::GoalKeeper_State next) {
+  if (auto* k = keeper ? keeper->get_component<MatchKeeper>() : nullptr) k->set_state(next);
 }
 
 std::shared_ptr<kick::Texture> KitTexture(kick::Engine& engine, const std::string& colour) {
@@ -100,41 +102,7 @@ std::shared_ptr<kick::Texture> KitTexture(kick::Engine& engine, const std::strin
 }  // namespace
 
 const char* to_string(InGameState state) {
-  switch (state) {
-    case PLAYING:
-      return "PLAYING";
-    case PREPARE_TO_KICK_OFF:
-      return "PREPARE_TO_KICK_OFF";
-    case KICK_OFF:
-      return "KICK_OFF";
-    case GOAL:
-      return "GOAL";
-    case THROW_IN:
-      return "THROW_IN";
-    case THROW_IN_CHASING:
-      return "THROW_IN_CHASING";
-    case THROW_IN_DOING:
-      return "THROW_IN_DOING";
-    case THROW_IN_DONE:
-      return "THROW_IN_DONE";
-    case CORNER:
-      return "CORNER";
-    case CORNER_CHASING:
-      return "CORNER_CHASING";
-    case CORNER_DOING:
-      return "CORNER_DOING";
-    case CORNER_DOING_2:
-      return "CORNER_DOING_2";
-    case CORNER_DONE:
-      return "CORNER_DONE";
-    case GOAL_KICK:
-      return "GOAL_KICK";
-    case GOAL_KICK_RUNNING:
-      return "GOAL_KICK_RUNNING";
-    case GOAL_KICK_KICKING:
-      return "GOAL_KICK_KICKING";
-  }
-  return "?";
+  return kick::enum_name(kStateNames, state);
 }
 
 void InGameState_Script::awake() {
@@ -146,12 +114,10 @@ void InGameState_Script::start() {
   const std::string visit = PlayerPrefsManager::GetString(PlayerPrefsManager::kVisitKitKey, "");
   kick::log_line("my team = " + local + "  oponent" + visit);
 
-  players.clear();
-  for (kick::GameObject* p : engine().find_all_with_tag("PlayerTeam1")) players.emplace_back(p);
-  oponents.clear();
-  for (kick::GameObject* p : engine().find_all_with_tag("OponentTeam")) oponents.emplace_back(p);
-  keeper = engine().find_with_tag("GoalKeeper");
-  keeper_oponent = engine().find_with_tag("GoalKeeper_Oponent");
+  players = match_tags::Roster(engine(), match_tags::kUserTeam);
+  oponents = match_tags::Roster(engine(), match_tags::kRivalTeam);
+  keeper = engine().find_with_tag(match_tags::kUserKeeper);
+  keeper_oponent = engine().find_with_tag(match_tags::kRivalKeeper);
 
   if (!sphere) kick::log_line("InGameState_Script: no ball set");
   if (!center) kick::log_line("InGameState_Script: no centre spot set");
@@ -189,8 +155,8 @@ void InGameState_Script::set_state(InGameState next) {
 
 bool InGameState_Script::last_touch_was_users() const {
   if (kick::GameObject* toucher = whoLastTouched.get()) {
-    if (CountsForUsers(*toucher)) return true;
-    if (CountsForOpponents(*toucher)) return false;
+    if (match_tags::IsUsersSide(*toucher)) return true;
+    if (match_tags::IsRivalsSide(*toucher)) return false;
   }
   // Nobody has touched the ball since the kick-off, so the side that kicked off put it out.
   return halfKickedOffByUsers_;
@@ -266,9 +232,9 @@ void InGameState_Script::Playing() {
     if (sphere && center) sphere->transform().set_position(center->transform().position());
     for (auto* side : {&players, &oponents})
       for (const ObjectRef& ref : *side) {
-        Player_Script* p = PlayerOf(ref);
+        MatchPlayer* p = PlayerOf(ref);
         if (!p) continue;
-        ref->transform().set_position(p->resetPosition);
+        ref->transform().set_position(p->reset_position());
         Play(ref.get(), "rest");
       }
     bFirstHalf = 2;
@@ -282,7 +248,7 @@ void InGameState_Script::Playing() {
     Constants::isGameOver = true;
     Whistle();
     Message("Time Up !");
-    if (auto* manager = GameManager::instance.get()) manager->HideEveryThing();
+    for (const auto& listener : on_time_up) listener();
     invoke(kLevelClearDelay, [this] { LoadLevelClear(); });
   }
 }
@@ -296,13 +262,13 @@ void InGameState_Script::PrepareToKickOff() {
     for (const ObjectRef& ref : *side)
       if (ref) LookFlat(ref->transform(), spot);
 
-  auto place = [&](Player_Script* taker, Player_Script* receiver, kick::Vec3 offset) {
+  auto place = [&](MatchPlayer* taker, MatchPlayer* receiver, kick::Vec3 offset) {
     if (!taker) return;
     kick::Transform& t = taker->transform();
     t.set_position(spot + offset);
     LookFlat(t, spot);
     if (receiver) receiver->transform().set_position(t.position() + 5.0f * t.forward());
-    taker->set_state(Player_Script::KICK_OFFER);
+    taker->set_state(MatchPlayer::KICK_OFFER);
     sphere->set_owner(&taker->game_object());
   };
   const bool placing = scoredbyvisiting || scoredbylocal;
@@ -324,12 +290,12 @@ void InGameState_Script::PrepareToKickOff() {
 void InGameState_Script::GoalPause() {
   for (auto* side : {&players, &oponents})
     for (const ObjectRef& ref : *side)
-      if (Player_Script* p = PlayerOf(ref)) {
-        p->set_state(Player_Script::THROW_IN);
+      if (MatchPlayer* p = PlayerOf(ref)) {
+        p->set_state(MatchPlayer::THROW_IN);
         Play(ref.get(), "rest");
       }
-  SetKeeperState(keeper_oponent, GoalKeeper_Script::RESTING);
-  SetKeeperState(keeper, GoalKeeper_Script::RESTING);
+  SetKeeperState(keeper_oponent, MatchKeeper::RESTING);
+  SetKeeperState(keeper, MatchKeeper::RESTING);
 
   timeToKickOff -= engine().time().delta();
   if (timeToKickOff < 0) {
@@ -356,9 +322,9 @@ InGameState_Script::ObjectRef InGameState_Script::NearestToBall(const std::vecto
   ObjectRef best;
   float nearest = limited ? kSearchLimit : std::numeric_limits<float>::infinity();
   for (const ObjectRef& ref : side) {
-    Player_Script* p = PlayerOf(ref);
+    MatchPlayer* p = PlayerOf(ref);
     if (!p || ref.get() == except) continue;
-    if (selectable_only && p->temporallyUnselectable) continue;
+    if (selectable_only && !p->selectable()) continue;
     const float d = glm::length(ball.inverse_transform_point(ref->transform().position()));
     if (d < nearest) {
       nearest = d;
@@ -375,8 +341,8 @@ void InGameState_Script::PutPlayersInCornerArea(const std::vector<ObjectRef>& ar
   const kick::Bounds zone = box->bounds();
   const kick::Vec3 lo = zone.min(), hi = zone.max();
   for (const ObjectRef& ref : arrayPlayers) {
-    Player_Script* p = PlayerOf(ref);
-    if (!p || p->type != type) continue;
+    MatchPlayer* p = PlayerOf(ref);
+    if (!p || p->role() != type) continue;
     const float x = engine().random().range(lo.x, hi.x);
     const float z = engine().random().range(lo.z, hi.z);
     MoveFlat(ref->transform(), {x, 0, z});
@@ -395,10 +361,7 @@ void InGameState_Script::FaceTaker(kick::GameObject& taker, bool users) {
     if (center) LookFlat(t, center->transform().position());
     return;
   }
-  if (Player_Script* p = taker.get_component<Player_Script>()) {
-    p->temporallyUnselectable = true;
-    p->timeToBeSelectable = 1.0f;
-  }
+  if (MatchPlayer* p = taker.get_component<MatchPlayer>()) p->hold_unselectable(1.0f);
   // Its nearest free team-mate; failing that its nearest team-mate; failing that midfield.
   ObjectRef mate = SearchPlayerNearBall(oponents);
   if (!mate) mate = NearestToBall(oponents, false, false, &taker);
@@ -436,21 +399,21 @@ void InGameState_Script::ThrowIn() {
   whoLastTouched = lastTouched;
   for (auto* side : {&players, &oponents})
     for (const ObjectRef& ref : *side)
-      if (Player_Script* p = PlayerOf(ref)) p->set_state(Player_Script::RESTING);
+      if (MatchPlayer* p = PlayerOf(ref)) p->set_state(MatchPlayer::RESTING);
   if (sphere) sphere->set_owner(nullptr);
 
   const bool users = !last_touch_was_users();
   candidateToThrowIn = TakerFor(users);
   kick::GameObject* thrower = candidateToThrowIn.get();
-  Player_Script* p = PlayerOf(candidateToThrowIn);
+  MatchPlayer* p = PlayerOf(candidateToThrowIn);
   if (!thrower || !p) return AbandonSetPiece("nobody to take the throw-in");
 
   kick::Transform& t = thrower->transform();
   MoveFlat(t, positionSide);
   FaceTaker(*thrower, users);
   t.rotate({0, sphere->fHorizontal * kAimTurnDegrees, 0});
-  p->set_state(Player_Script::THROW_IN);
-  HoldBall(p->hand_bone ? p->hand_bone->transform().position() : t.position());
+  p->set_state(MatchPlayer::THROW_IN);
+  HoldBall(p->hand() ? p->hand()->transform().position() : t.position());
   target_throw_in = t.position() + t.forward();
   if (auto* anim = AnimOf(thrower)) {
     anim->play("saque_banda");
@@ -464,14 +427,14 @@ void InGameState_Script::ThrowIn() {
 
 void InGameState_Script::ThrowInChasing() {
   kick::GameObject* thrower = candidateToThrowIn.get();
-  Player_Script* p = PlayerOf(candidateToThrowIn);
+  MatchPlayer* p = PlayerOf(candidateToThrowIn);
   if (!thrower || !p) return AbandonSetPiece("the thrower is gone");
 
   kick::Transform& t = thrower->transform();
   MoveFlat(t, positionSide);
   LookFlat(t, target_throw_in);
-  p->set_state(Player_Script::THROW_IN);
-  HoldBall(p->hand_bone ? p->hand_bone->transform().position() : t.position());
+  p->set_state(MatchPlayer::THROW_IN);
+  HoldBall(p->hand() ? p->hand()->transform().position() : t.position());
 
   if (!last_touch_was_users()) {
     target_throw_in += kick::Vec3{0, 0, sphere->fHorizontal / kAimSlide};
@@ -492,7 +455,7 @@ void InGameState_Script::ThrowInChasing() {
 
 void InGameState_Script::ThrowInDoing() {
   kick::GameObject* thrower = candidateToThrowIn.get();
-  Player_Script* p = PlayerOf(candidateToThrowIn);
+  MatchPlayer* p = PlayerOf(candidateToThrowIn);
   if (!thrower || !p) return AbandonSetPiece("the thrower is gone");
 
   if (auto* anim = AnimOf(thrower)) anim->set_speed("saque_banda", 1.0f);
@@ -503,15 +466,15 @@ void InGameState_Script::ThrowInDoing() {
     if (progress >= kRelease || !playing) {
       const kick::Transform& t = thrower->transform();
       ReleaseBall(t.forward() * kThrowInForward + kick::Vec3{0, kThrowInLift, 0});
-    } else if (p->hand_bone) {
-      sphere->transform().set_position(p->hand_bone->transform().position());
+    } else if (kick::GameObject* hand = p->hand()) {
+      sphere->transform().set_position(hand->transform().position());
     }
   }
   if (!playing) set_state(THROW_IN_DONE);
 }
 
 void InGameState_Script::ThrowInDone() {
-  if (Player_Script* p = PlayerOf(candidateToThrowIn)) p->set_state(Player_Script::MOVE_AUTOMATIC);
+  if (MatchPlayer* p = PlayerOf(candidateToThrowIn)) p->set_state(MatchPlayer::MOVE_AUTOMATIC);
   set_state(PLAYING);
 }
 
@@ -526,20 +489,20 @@ void InGameState_Script::Corner() {
 
   for (auto* side : {&players, &oponents})
     for (const ObjectRef& ref : *side)
-      if (Player_Script* p = PlayerOf(ref)) p->set_state(Player_Script::RESTING);
+      if (MatchPlayer* p = PlayerOf(ref)) p->set_state(MatchPlayer::RESTING);
   if (sphere) sphere->set_owner(nullptr);
 
   const bool users = !users_touched;
   if (users) {
-    PutPlayersInCornerArea(oponents, Player_Script::DEFENDER);
-    PutPlayersInCornerArea(players, Player_Script::ATTACKER);
+    PutPlayersInCornerArea(oponents, MatchPlayer::DEFENDER);
+    PutPlayersInCornerArea(players, MatchPlayer::ATTACKER);
   } else {
-    PutPlayersInCornerArea(players, Player_Script::DEFENDER);
-    PutPlayersInCornerArea(oponents, Player_Script::ATTACKER);
+    PutPlayersInCornerArea(players, MatchPlayer::DEFENDER);
+    PutPlayersInCornerArea(oponents, MatchPlayer::ATTACKER);
   }
   candidateToThrowIn = TakerFor(users);
   kick::GameObject* taker = candidateToThrowIn.get();
-  Player_Script* p = PlayerOf(candidateToThrowIn);
+  MatchPlayer* p = PlayerOf(candidateToThrowIn);
   if (!taker || !p || !cornerSource) return AbandonSetPiece("nobody to take the corner");
 
   kick::Transform& t = taker->transform();
@@ -547,7 +510,7 @@ void InGameState_Script::Corner() {
   MoveFlat(t, spot);
   FaceTaker(*taker, users);
   t.rotate({0, sphere->fHorizontal * kAimTurnDegrees, 0});
-  p->set_state(Player_Script::CORNER_KICK);
+  p->set_state(MatchPlayer::CORNER_KICK);
   HoldBall(spot);
   target_throw_in = t.position() + t.forward();
   Play(taker, "rest");
@@ -556,11 +519,11 @@ void InGameState_Script::Corner() {
 
 void InGameState_Script::CornerChasing() {
   kick::GameObject* taker = candidateToThrowIn.get();
-  Player_Script* p = PlayerOf(candidateToThrowIn);
+  MatchPlayer* p = PlayerOf(candidateToThrowIn);
   if (!taker || !p) return AbandonSetPiece("the corner taker is gone");
 
   LookFlat(taker->transform(), target_throw_in);
-  p->set_state(Player_Script::CORNER_KICK);
+  p->set_state(MatchPlayer::CORNER_KICK);
   if (kick::RigidBody* body = sphere->body()) body->set_is_kinematic(true);
 
   if (!last_touch_was_users()) {
@@ -606,7 +569,7 @@ void InGameState_Script::CornerDoing2() {
 }
 
 void InGameState_Script::CornerDone() {
-  if (Player_Script* p = PlayerOf(candidateToThrowIn)) p->set_state(Player_Script::MOVE_AUTOMATIC);
+  if (MatchPlayer* p = PlayerOf(candidateToThrowIn)) p->set_state(MatchPlayer::MOVE_AUTOMATIC);
   set_state(PLAYING);
 }
 
@@ -621,10 +584,10 @@ void InGameState_Script::GoalKick() {
   t.set_rotation(spot.rotation());
   const kick::Vec3 at = spot.position();
   t.set_position(kick::Vec3{at.x, t.position().y, at.z} - t.forward());
-  SetKeeperState(goalKeeper, GoalKeeper_Script::GOAL_KICK);
+  SetKeeperState(goalKeeper, MatchKeeper::GOAL_KICK);
   for (auto* side : {&players, &oponents})
     for (const ObjectRef& ref : *side)
-      if (Player_Script* p = PlayerOf(ref)) p->set_state(Player_Script::GO_ORIGIN);
+      if (MatchPlayer* p = PlayerOf(ref)) p->set_state(MatchPlayer::GO_ORIGIN);
   sphere->set_owner(nullptr);
   Play(taker, "backwards");
   set_state(GOAL_KICK_RUNNING);
@@ -652,7 +615,69 @@ void InGameState_Script::GoalKickKicking() {
     ReleaseBall(t.forward() * strength + kick::Vec3{0, kGoalKickLift, 0});
   }
   if (!playing) {
-    SetKeeperState(goalKeeper, GoalKeeper_Script::GO_ORIGIN);
+    SetKeeperState(goalKeeper, MatchKeeper::GO_ORIGIN);
     set_state(PLAYING);
   }
+}
+
+void InGameState_Script::KickOffTaken() {
+  set_state(PLAYING);
+}
+
+void InGameState_Script::BallTouchedBy(kick::GameObject& toucher) {
+  lastTouched = &toucher;
+}
+
+void InGameState_Script::SendPlayerBack(kick::GameObject& body) {
+  if (!match_tags::IsOutfieldPlayer(body)) return;
+  if (state != PLAYING) return;
+  if (sphere && sphere->owner.get() == &body) return;
+  MatchPlayer* p = body.get_component<MatchPlayer>();
+  if (!p) return;
+  p->hold_unselectable(kSentBackFor);
+  p->set_state(MatchPlayer::GO_ORIGIN);
+}
+
+void InGameState_Script::BallOutOverTouchLine() {
+  if (state != PLAYING || !sphere) return;
+  sphere->set_owner(nullptr);
+  timeToChangeState = kHoldOff;
+  positionSide = sphere->transform().position();
+  set_state(THROW_IN);
+}
+
+void InGameState_Script::BallOverGoalLine(const GoalLineCrossing& at) {
+  if (state != PLAYING || !sphere) return;
+  Whistle();
+  sphere->set_owner(nullptr);
+  timeToChangeState = kHoldOff;
+  areaCorner = at.area;
+  goal_kick = at.goalKickSpot;
+  goalKeeper = at.keeper;
+  cornerTrigger = at.line;
+  cornerSource = at.cornerSpot;
+  set_state(CORNER);
+}
+
+void InGameState_Script::GoalScoredAgainst(kick::GameObject* keeper_of_goal) {
+  if (keeper_of_goal && state != GOAL) {
+    const char* side = nullptr;
+    if (keeper_of_goal->compare_tag(match_tags::kRivalKeeper)) {
+      scoredbylocal = true;
+      scoredbyvisiting = false;
+      ++score_local;
+      side = "local";
+    } else if (keeper_of_goal->compare_tag(match_tags::kUserKeeper)) {
+      scoredbylocal = false;
+      scoredbyvisiting = true;
+      ++score_visiting;
+      side = "visiting";
+    }
+    if (side)
+      engine().events().emit("goal", {{"side", side},
+                                      {"score_local", score_local},
+                                      {"score_visiting", score_visiting}});
+  }
+  timeToChangeState = kHoldOff;
+  set_state(GOAL);
 }

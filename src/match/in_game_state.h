@@ -3,8 +3,10 @@
 // the match, and runs every restart (kick-off, throw-in, corner, goal kick) by
 // placing players and ball and setting their states. Sits on the main camera.
 
+#include <functional>
 #include <vector>
 
+#include "match/match_player.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -14,7 +16,6 @@ class GameObject;
 struct Material;
 }  // namespace kick
 
-class Player_Script;
 class Sphere;
 class ScorerTimeHUD;
 
@@ -66,10 +67,28 @@ class InGameState_Script : public kick::Behaviour {
   // Which side `whoLastTouched` counts for (a keeper's touch counts for its team).
   bool last_touch_was_users() const;
 
-  kick::Ref<Player_Script> passer;          // the user's kick-off taker
-  kick::Ref<Player_Script> passed;          // the user's kick-off receiver
-  kick::Ref<Player_Script> passer_oponent;  // the opponents' kick-off taker
-  kick::Ref<Player_Script> passed_oponent;  // the opponents' kick-off receiver
+  // The rules the pitch's volumes and the players report to. The referee keeps its own
+  // fields; the reporters only say what they saw.
+  struct GoalLineCrossing {
+    kick::GameObject* line = nullptr;       // the goal-line volume the ball went through
+    kick::GameObject* cornerSpot = nullptr;  // the corner spot nearer the ball
+    kick::GameObject* area = nullptr;        // the corner zone at that end
+    kick::GameObject* goalKickSpot = nullptr;
+    kick::GameObject* keeper = nullptr;      // the keeper defending that end
+  };
+  void BallOutOverTouchLine();                       // in open play: a throw-in after the hold-off
+  void BallOverGoalLine(const GoalLineCrossing& at);  // in open play: a corner or goal kick
+  void GoalScoredAgainst(kick::GameObject* keeper);   // the ball is in this keeper's goal
+  void SendPlayerBack(kick::GameObject& body);        // a player strayed off the pitch in open play
+  void KickOffTaken();                                // the taker played the ball
+  void BallTouchedBy(kick::GameObject& toucher);      // a player or keeper touched the ball
+
+  std::vector<std::function<void()>> on_time_up;  // the final whistle, before the result screen
+
+  kick::Ref<MatchPlayer> passer;            // the user's kick-off taker
+  kick::Ref<MatchPlayer> passed;            // the user's kick-off receiver
+  kick::Ref<MatchPlayer> passer_oponent;    // the opponents' kick-off taker
+  kick::Ref<MatchPlayer> passed_oponent;    // the opponents' kick-off receiver
   bool scoredbylocal = false;               // the user's team scored last
   bool scoredbyvisiting = true;             // the opponents scored last: the user kicks off
   InGameState state = PREPARE_TO_KICK_OFF;  // current phase

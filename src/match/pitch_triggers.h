@@ -1,7 +1,7 @@
 #pragma once
-// The pitch's trigger volumes: touch lines, goal lines, goals and penalty areas.
-// They notice the ball going out or in, send stray players back and keep the
-// keepers in their areas.
+// The pitch's trigger volumes: touch lines, goal lines, goals and penalty areas. They are
+// sensors: each reports what crossed it to the referee, who owns the rules, and the goal's
+// net bulges around the ball.
 
 #include <vector>
 
@@ -22,7 +22,8 @@ class Banda_Script : public kick::Behaviour {
   void start() override;
   void trigger_enter(kick::Collider& other) override;
 
-  kick::Ref<Sphere> sphere;  // the ball
+  kick::Ref<Sphere> sphere;                 // the ball
+  kick::Ref<InGameState_Script> referee;    // who is told
 };
 
 // Along each goal line beside the goal.
@@ -37,6 +38,7 @@ class Corner_Script : public kick::Behaviour {
   kick::Ref<kick::GameObject> point_goalkick;  // goal-kick spot and facing for this end
   kick::Ref<kick::GameObject> goalKeeper;      // the keeper defending this end
   kick::Ref<Sphere> sphere;                    // the ball
+  kick::Ref<InGameState_Script> referee;       // who is told
 };
 
 // Inside each goal; the net bulges around the ball while it is in.
@@ -60,6 +62,3 @@ class Area_Script : public kick::Behaviour {
  public:
   void trigger_leave(kick::Collider& other) override;
 };
-
-// Sends an outfield player (not the ball's owner) back toward its position.
-void SendPlayerBack(kick::GameObject& body, InGameState_Script& referee, Sphere& sphere);

@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/virtual_input.h"
 #include "match/in_game_state.h"
+#include "match/match_player.h"
+#include "match/tags.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigid_body.h"
-#include "players/player.h"
 #include "progress/constants.h"
 
 namespace {
@@ -17,30 +17,24 @@ constexpr float kNoOponentNear = 100000.0f;
 constexpr float kShadowHeight = 0.35f;
 constexpr float kMarkerLift = 0.1f;
 
-Player_Script* player_of(const kick::Ref<kick::GameObject>& object) {
+MatchPlayer* player_of(const kick::Ref<kick::GameObject>& object) {
   kick::GameObject* o = object.get();
-  return o ? o->get_component<Player_Script>() : nullptr;
+  return o ? o->get_component<MatchPlayer>() : nullptr;
 }
 
 // Players under control in the middle of one of these keep their own state.
-bool busy(Player_Script::Player_State s) {
-  return s == Player_Script::PASSING || s == Player_Script::SHOOTING ||
-         s == Player_Script::PICK_BALL || s == Player_Script::CHANGE_DIRECTION ||
-         s == Player_Script::TACKLE;
+bool busy(MatchPlayer::Player_State s) {
+  return s == MatchPlayer::PASSING || s == MatchPlayer::SHOOTING || s == MatchPlayer::PICK_BALL ||
+         s == MatchPlayer::CHANGE_DIRECTION || s == MatchPlayer::TACKLE;
 }
 
 }  // namespace
 
 void Sphere::awake() {
-  players.clear();
-  for (kick::GameObject* p : engine().find_all_with_tag("PlayerTeam1")) players.emplace_back(p);
-  oponents.clear();
-  for (kick::GameObject* p : engine().find_all_with_tag("OponentTeam")) oponents.emplace_back(p);
-
-  kick::GameObject* camera = engine().find_with_tag("MainCamera");
-  inGame = camera ? camera->get_component<InGameState_Script>() : nullptr;
-  if (!inGame) kick::log_line("Sphere: no referee on an object tagged MainCamera");
-  blobPlayerSelected = engine().find_with_tag("PlayerSelected");
+  players = match_tags::Roster(engine(), match_tags::kUserTeam);
+  oponents = match_tags::Roster(engine(), match_tags::kRivalTeam);
+  if (!inGame) kick::log_line("Sphere: no referee given");
+  blobPlayerSelected = engine().find_with_tag(match_tags::kSelectionMarker);
   if (!blobPlayerSelected) kick::log_line("Sphere: no object tagged PlayerSelected");
 }
 
@@ -65,21 +59,19 @@ void Sphere::frame_step() {
   if (!inGame || inGame->state != PLAYING) return;
   ActivateNearestPlayer();
   kick::GameObject* carrier = owner.get();
-  if (!carrier || carrier->compare_tag("PlayerTeam1")) ActivateNearestOponent();
+  if (!carrier || carrier->compare_tag(match_tags::kUserTeam)) ActivateNearestOponent();
 }
 
 void Sphere::SampleInput() {
-  if (Constants::TouchingPlayer) {
-    fVertical = 0;
-    fHorizontal = 0;
-  } else {
-    fVertical = VirtualInput::GetAxis("Vertical");
-    fHorizontal = VirtualInput::GetAxis("Horizontal");
-  }
-  const kick::Input& in = engine().input();
-  bShootButton = in.key(kick::Key::LeftControl) || pressiPhoneShootButton;
-  bPassButton = in.key(kick::Key::Space) || pressiPhonePassButton;
-  bShootButtonFinished = in.key_up(kick::Key::LeftControl) || pressiPhoneShootButtonEnded;
+  const PlayerIntent intent =
+      ReadIntent(engine().input(),
+                 {pressiPhonePassButton, pressiPhoneShootButton, pressiPhoneShootButtonEnded},
+                 Constants::TouchingPlayer);
+  fVertical = intent.vertical;
+  fHorizontal = intent.horizontal;
+  bShootButton = intent.shoot_charging;
+  bPassButton = intent.pass;
+  bShootButtonFinished = intent.shoot;
   if (bShootButton)
     timeShootButtonPressed += delta_time();
   else
@@ -93,13 +85,13 @@ void Sphere::Carry() {
   kick::Transform& ball = transform();
   ball.set_position(by.position() + by.forward() / 1.5f + by.up() / 5.0f);
 
-  auto* p = carrier->get_component<Player_Script>();
-  const kick::Vec3 step = p ? p->actualVelocityPlayer : kick::Vec3(0);
+  auto* p = carrier->get_component<MatchPlayer>();
+  const kick::Vec3 step = p ? p->step_this_frame() : kick::Vec3(0);
   float spin = glm::length(step);
   kick::Vec3 pace = delta_time() > 0 ? step / delta_time() : kick::Vec3(0);
   kick::RigidBody* rb = body();
   // The user's carrier keeps its last step while the stick rests, so it counts as standing.
-  if (fVertical == 0 && fHorizontal == 0 && carrier->compare_tag("PlayerTeam1")) {
+  if (fVertical == 0 && fHorizontal == 0 && carrier->compare_tag(match_tags::kUserTeam)) {
     if (rb) rb->set_angular_velocity(kick::Vec3(0));
     spin = 0;
     pace = kick::Vec3(0);
@@ -115,8 +107,8 @@ void Sphere::ActivateNearestPlayer() {
   kick::GameObject* candidate = nullptr;
   float nearest = kNoPlayerNear;
   for (const ObjectRef& ref : players) {
-    Player_Script* p = player_of(ref);
-    if (!p || p->temporallyUnselectable) continue;
+    MatchPlayer* p = player_of(ref);
+    if (!p || !p->selectable()) continue;
     const float d = glm::length(transform().inverse_transform_point(ref->transform().position()));
     if (d < nearest) {
       nearest = d;
@@ -137,24 +129,25 @@ void Sphere::ActivateNearestPlayer() {
     t.set_position(lastCandidatePlayer->transform().position() + kick::Vec3(0, kMarkerLift, 0));
     t.look_at(t.position() + kick::Vec3(fHorizontal, 0, fVertical));
   }
-  if (Player_Script* controlled = player_of(inputPlayer); controlled && !busy(controlled->state))
-    controlled->set_state(Player_Script::CONTROLLING);
+  if (MatchPlayer* controlled = player_of(inputPlayer);
+      controlled && !busy(controlled->current_state()))
+    controlled->set_state(MatchPlayer::CONTROLLING);
 }
 
 void Sphere::ActivateNearestOponent() {
-  Player_Script* chaser = nullptr;
+  MatchPlayer* chaser = nullptr;
   float nearest = kNoOponentNear;
   for (const ObjectRef& ref : oponents) {
-    Player_Script* p = player_of(ref);
-    if (!p || p->temporallyUnselectable) continue;
-    p->set_state(Player_Script::MOVE_AUTOMATIC);
+    MatchPlayer* p = player_of(ref);
+    if (!p || !p->selectable()) continue;
+    p->set_state(MatchPlayer::MOVE_AUTOMATIC);
     const float d = glm::length(transform().inverse_transform_point(ref->transform().position()));
     if (d < nearest) {
       nearest = d;
       chaser = p;
     }
   }
-  if (chaser) chaser->set_state(Player_Script::STOLE_BALL);
+  if (chaser) chaser->set_state(MatchPlayer::STOLE_BALL);
 }
 
 void Sphere::after_frame_step() {

@@ -1,11 +1,12 @@
 #pragma once
 // The ball: the physical ball, the hub of possession and of the user's input.
-// Samples the stick and buttons once a frame, carries the ball in front of its
+// Reads the user's intent once a frame, carries the ball in front of its
 // owner, picks the user's controlled player every half second of open play and
 // sends the nearest opponent after a free ball.
 
 #include <vector>
 
+#include "input/player_intent.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 
@@ -15,7 +16,7 @@ class RigidBody;
 }  // namespace kick
 class InGameState_Script;
 
-class Sphere : public kick::Behaviour {
+class Sphere : public kick::Behaviour, public ButtonRelayTarget {
  public:
   using ObjectRef = kick::Ref<kick::GameObject>;
 
@@ -31,6 +32,10 @@ class Sphere : public kick::Behaviour {
   // Every write of `owner` goes through here so the event log sees each change.
   void set_owner(kick::GameObject* next);
   kick::RigidBody* body() const;  // the ball's physics body
+
+  // The Pass and Shoot relays deliver the on-screen buttons here.
+  void RelayPass(bool down) override { pressiPhonePassButton = down; }
+  void RelayShotReleased(bool released) override { pressiPhoneShootButtonEnded = released; }
 
   ObjectRef owner;                           // the outfield player carrying the ball, or none
   ObjectRef inputPlayer;                     // the user's controlled player
@@ -52,7 +57,7 @@ class Sphere : public kick::Behaviour {
   float timeShootButtonPressed = 0;          // how long the shot has been charged
 
  private:
-  void SampleInput();  // stick, buttons and shot hold time of this frame
+  void SampleInput();  // this frame's intent and the shot's hold time
   void Carry();        // ball in front of its owner, spun with the owner's pace
 };
 

@@ -4,8 +4,10 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "progress/run_state.h"
 
 kick::Ref<InfoPopup> InfoPopup::instance;
+const RunState::Reset kForgetPopup([] { InfoPopup::instance.reset(); });
 
 void InfoPopup::awake() {
   instance = this;

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <cassert>
 
 #include "match/in_game_state.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/required.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
@@ -44,8 +46,6 @@ constexpr const char* kRightUp = "goalkeeper_clear_right_up";
 constexpr const char* kLeftDown = "goalkeeper_clear_left_down";
 constexpr const char* kRightDown = "goalkeeper_clear_right_down";
 
-constexpr const char* kJumpLeftTag = "GoalKeeper_Jump_Left";
-constexpr const char* kJumpRightTag = "GoalKeeper_Jump_Right";
 
 struct Dive {
   const char* clip;
@@ -81,45 +81,16 @@ kick::RigidBody* ball_body(const Sphere& ball) {
   return ball.game_object().get_component<kick::RigidBody>();
 }
 
-InGameState_Script* referee(kick::Engine& engine) {
-  kick::GameObject* camera = engine.find_with_tag("MainCamera");
-  return camera ? camera->get_component<InGameState_Script>() : nullptr;
-}
 
 }  // namespace
 
-const char* GoalKeeper_Script::to_string(GoalKeeper_State state) {
-  switch (state) {
-    case RESTING:
-      return "RESTING";
-    case GO_ORIGIN:
-      return "GO_ORIGIN";
-    case STOLE_BALL:
-      return "STOLE_BALL";
-    case GET_BALL_DOWN:
-      return "GET_BALL_DOWN";
-    case UP_WITH_BALL:
-      return "UP_WITH_BALL";
-    case PASS_HAND:
-      return "PASS_HAND";
-    case GOAL_KICK:
-      return "GOAL_KICK";
-    case JUMP_LEFT:
-      return "JUMP_LEFT";
-    case JUMP_RIGHT:
-      return "JUMP_RIGHT";
-    case JUMP_LEFT_DOWN:
-      return "JUMP_LEFT_DOWN";
-    case JUMP_RIGHT_DOWN:
-      return "JUMP_RIGHT_DOWN";
-  }
-  return "?";
+void GoalKeeper_Script::awake() {
+  anim_ = &kick::require_component<kick::Animation>(game_object(), "Animation");
 }
 
 kick::Animation& GoalKeeper_Script::anim() const {
-  auto* a = game_object().get_component<kick::Animation>();
-  if (!a) throw std::runtime_error("goalkeeper without an Animation component");
-  return *a;
+  assert(anim_ && "the creation step has run");
+  return *anim_;
 }
 
 void GoalKeeper_Script::start() {
@@ -235,14 +206,14 @@ void GoalKeeper_Script::frame_step() {
 }
 
 void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
-  InGameState_Script* ref = referee(engine());
+  InGameState_Script* ref = inGame.get();
   if (!ref || ref->state != PLAYING) return;
   if (!contact.collider) return;
   kick::GameObject& other = body_object(*contact.collider);
-  if (!other.compare_tag("Ball")) return;
+  if (!other.compare_tag(match_tags::kBall)) return;
   // Holding, throwing, taking a goal kick or diving: the ball only bounces off.
   if (state < RESTING || state > GET_BALL_DOWN) return;
-  ref->lastTouched = &game_object();
+  ref->BallTouchedBy(game_object());
   if (transform().inverse_transform_point(other.transform().position()).y < kCatchHeight) {
     Sphere* ball = sphere.get();
     if (!ball) ball = other.get_component<Sphere>();
@@ -255,7 +226,7 @@ void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
 bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script& keeper,
                bool low) {
   kick::GameObject& other = body_object(ball);
-  if (!other.compare_tag("Ball")) return false;
+  if (!other.compare_tag(match_tags::kBall)) return false;
   kick::RigidBody* body = ball.attached_rigid_body();
   if (!body) body = other.get_component<kick::RigidBody>();
   kick::Vec3 facing = keeper.transform().forward();
@@ -268,8 +239,8 @@ bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script
   if (low) kick::log_line(fmt::format("det {} speed {}", angle, speed));
 
   if (!(angle > kDiveAngle && speed > kDiveMinSpeed && body && !body->is_kinematic())) return false;
-  bool left = volume.compare_tag(kJumpLeftTag);
-  if (!left && !volume.compare_tag(kJumpRightTag)) return false;
+  bool left = volume.compare_tag(match_tags::kDiveLeft);
+  if (!left && !volume.compare_tag(match_tags::kDiveRight)) return false;
   using K = GoalKeeper_Script;
   K::GoalKeeper_State next =
       left ? (low ? K::JUMP_LEFT_DOWN : K::JUMP_LEFT) : (low ? K::JUMP_RIGHT_DOWN : K::JUMP_RIGHT);

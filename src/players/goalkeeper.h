@@ -2,6 +2,7 @@
 // A goalkeeper of either side: watches the ball, runs out at it, gathers a low
 // ball, holds it, throws it out and walks back; dives sideways at a fast shot.
 
+#include "match/match_player.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -12,33 +13,23 @@ class Animation;
 class CapsuleCollider;
 }  // namespace kick
 class Sphere;
+class InGameState_Script;
 
-class GoalKeeper_Script : public kick::Behaviour {
+class GoalKeeper_Script : public MatchKeeper {
  public:
-  enum GoalKeeper_State : int {
-    RESTING = 0,
-    GO_ORIGIN = 1,
-    STOLE_BALL = 2,
-    GET_BALL_DOWN = 3,
-    UP_WITH_BALL = 4,
-    PASS_HAND = 5,
-    GOAL_KICK = 6,
-    JUMP_LEFT = 7,
-    JUMP_RIGHT = 8,
-    JUMP_LEFT_DOWN = 9,
-    JUMP_RIGHT_DOWN = 10,
-  };
-  static const char* to_string(GoalKeeper_State state);
-
   static constexpr float kChaseDistance = 10.0f;
   static constexpr float kThrowForward = 5000.0f;
   static constexpr float kThrowLift = 1300.0f;
 
+  void awake() override;
   void start() override;
   void frame_step() override;
   void contact_stay(const kick::Contact& contact) override;
 
   kick::Animation& anim() const;
+
+  GoalKeeper_State current_state() const override { return state; }
+  void set_state(GoalKeeper_State next) override { state = next; }
 
   GoalKeeper_State state = RESTING;              // current state
   kick::Ref<kick::GameObject> centro_campo;      // the centre of the pitch
@@ -47,6 +38,10 @@ class GoalKeeper_Script : public kick::Behaviour {
   kick::Ref<kick::GameObject> hand_bone;         // where the held ball is glued
   float timeToSacar = 1.0f;                      // countdown from standing with the ball to the throw
   kick::Ref<kick::CapsuleCollider> capsuleCollider;  // the body collider, turned for dives
+  kick::Ref<InGameState_Script> inGame;              // the referee
+
+ private:
+  kick::Animation* anim_ = nullptr;  // found at creation
 };
 
 // High-dive volume in front of a goal; its tag gives the side of the dive.

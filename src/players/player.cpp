@@ -1,15 +1,18 @@
 #include "players/player.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "audio/audio_manager.h"
 #include "match/in_game_state.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/required.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -46,60 +49,11 @@ constexpr ClipSpeed kClipSpeeds[] = {
     {"fight", 1.2f},
 };
 
-std::vector<kick::Ref<kick::GameObject>> Tagged(kick::Engine& engine, std::string_view tag) {
-  std::vector<kick::Ref<kick::GameObject>> found;
-  for (kick::GameObject* o : engine.find_all_with_tag(tag)) found.emplace_back(o);
-  return found;
-}
 
 }  // namespace
 
-const char* Player_Script::to_string(Player_State state) {
-  switch (state) {
-    case PREPARE_TO_KICK_OFF:
-      return "PREPARE_TO_KICK_OFF";
-    case KICK_OFFER:
-      return "KICK_OFFER";
-    case RESTING:
-      return "RESTING";
-    case GO_ORIGIN:
-      return "GO_ORIGIN";
-    case CONTROLLING:
-      return "CONTROLLING";
-    case PASSING:
-      return "PASSING";
-    case SHOOTING:
-      return "SHOOTING";
-    case MOVE_AUTOMATIC:
-      return "MOVE_AUTOMATIC";
-    case ONE_STEP_BACK:
-      return "ONE_STEP_BACK";
-    case STOLE_BALL:
-      return "STOLE_BALL";
-    case OPONENT_ATTACK:
-      return "OPONENT_ATTACK";
-    case PICK_BALL:
-      return "PICK_BALL";
-    case CHANGE_DIRECTION:
-      return "CHANGE_DIRECTION";
-    case THROW_IN:
-      return "THROW_IN";
-    case CORNER_KICK:
-      return "CORNER_KICK";
-    case TACKLE:
-      return "TACKLE";
-  }
-  return "?";
-}
-
 void Player_Script::awake() {
-  anim_ = game_object().get_component<kick::Animation>();
-  if (!anim_) {
-    // Broken content: say so once and carry on with an empty clip set, so every
-    // play() is a logged no-op instead of a crash in the middle of a match.
-    kick::logf("player \"{}\" has no Animation component", game_object().name());
-    anim_ = &game_object().add_component<kick::Animation>();
-  }
+  anim_ = &kick::require_component<kick::Animation>(game_object(), "Animation");
 
   anim_->stop();
   set_state(PREPARE_TO_KICK_OFF);
@@ -110,14 +64,14 @@ void Player_Script::awake() {
 }
 
 void Player_Script::start() {
-  players = Tagged(engine(), "PlayerTeam1");
-  oponents = Tagged(engine(), "OponentTeam");
+  players = match_tags::Roster(engine(), match_tags::kUserTeam);
+  oponents = match_tags::Roster(engine(), match_tags::kRivalTeam);
 
   const kick::Vec3 here = transform().position();
   resetPosition = here;
-  if (game_object().compare_tag("PlayerTeam1"))
+  if (game_object().compare_tag(match_tags::kUserTeam))
     initialPosition = here + kick::Vec3{0, 0, initialDisplacement};
-  else if (game_object().compare_tag("OponentTeam"))
+  else if (game_object().compare_tag(match_tags::kRivalTeam))
     initialPosition = here - kick::Vec3{0, 0, initialDisplacement};
 
   for (const ClipSpeed& c : kClipSpeeds) anim().set_speed(c.clip, c.speed);
@@ -228,11 +182,12 @@ void Player_Script::FaceBall() {
 }
 
 kick::Animation& Player_Script::anim() const {
+  assert(anim_ && "the creation step has run");
   return *anim_;
 }
 
 bool Player_Script::IsUsers() const {
-  return game_object().compare_tag("PlayerTeam1");
+  return game_object().compare_tag(match_tags::kUserTeam);
 }
 
 kick::Vec3 Player_Script::BallPosition() const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "match/match_player.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -24,30 +25,9 @@ class RigidBody;
 class Sphere;
 class InGameState_Script;
 
-class Player_Script : public kick::Behaviour {
+class Player_Script : public MatchPlayer {
  public:
   using ObjectRef = kick::Ref<kick::GameObject>;
-
-  enum TypePlayer : int { DEFENDER = 0, MIDDLER = 1, ATTACKER = 2 };
-  enum Player_State : int {
-    PREPARE_TO_KICK_OFF = 0,
-    KICK_OFFER = 1,
-    RESTING = 2,
-    GO_ORIGIN = 3,
-    CONTROLLING = 4,
-    PASSING = 5,
-    SHOOTING = 6,
-    MOVE_AUTOMATIC = 7,
-    ONE_STEP_BACK = 8,
-    STOLE_BALL = 9,
-    OPONENT_ATTACK = 10,
-    PICK_BALL = 11,
-    CHANGE_DIRECTION = 12,
-    THROW_IN = 13,
-    CORNER_KICK = 14,
-    TACKLE = 15,
-  };
-  static const char* to_string(Player_State state);
 
   static constexpr float STAMINA_DIVIDER = 64.0f;
   static constexpr float STAMINA_MIN = 0.5f;
@@ -104,8 +84,18 @@ class Player_Script : public kick::Behaviour {
   float stamina = 64.0f;                             // current stamina
   ObjectRef TouchPlayer;                             // the team-mate tapped by the user
 
-  // Every write of `state` goes through here so the event log and tests see it.
-  void set_state(Player_State next) { state = next; }
+  // What the referee and the ball ask of a player.
+  Player_State current_state() const override { return state; }
+  void set_state(Player_State next) override { state = next; }
+  TypePlayer role() const override { return type; }
+  bool selectable() const override { return !temporallyUnselectable; }
+  void hold_unselectable(float seconds) override {
+    temporallyUnselectable = true;
+    timeToBeSelectable = seconds;
+  }
+  kick::Vec3 reset_position() const override { return resetPosition; }
+  kick::GameObject* hand() const override { return hand_bone.get(); }
+  kick::Vec3 step_this_frame() const override { return actualVelocityPlayer; }
 
  private:
   void HandleState();

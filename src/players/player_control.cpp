@@ -3,6 +3,7 @@
 #include "match/in_game_state.h"
 #include "match/layers.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -160,7 +161,7 @@ void Player_Script::TapToAimCheck() {
       if (!camera || !world) continue;
       const auto hit = world->raycast(camera->screen_point_to_ray(touch.position), kTapRayLength,
                                       match_layers::kRaycastMask);
-      if (!hit || !hit->object || !hit->object->compare_tag("Touch")) continue;
+      if (!hit || !hit->object || !hit->object->compare_tag(match_tags::kTapTarget)) continue;
       Constants::TouchingPlayer = true;
       TouchPlayer = hit->object->parent();
       anim().play("rest");
@@ -176,11 +177,11 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
   if (!contact.collider) return;
   kick::GameObject* other =
       contact.body ? &contact.body->game_object() : &contact.collider->game_object();
-  if (!other->compare_tag("Ball")) return;
+  if (!other->compare_tag(match_tags::kBall)) return;
   if (temporallyUnselectable) return;
 
   kick::GameObject* me = &game_object();
-  if (inGame) inGame->lastTouched = me;
+  if (inGame) inGame->BallTouchedBy(*me);
   // A slide brings the ball to the tackler's feet before it is judged.
   if (state == TACKLE)
     other->transform().set_position(transform().position() + transform().forward());
@@ -191,6 +192,6 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
     else
       other->transform().set_rotation(kick::kIdentity);
     if (sphere) sphere->set_owner(me);
-    if (game_object().compare_tag("OponentTeam")) set_state(OPONENT_ATTACK);
+    if (game_object().compare_tag(match_tags::kRivalTeam)) set_state(OPONENT_ATTACK);
   }
 }

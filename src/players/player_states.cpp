@@ -3,6 +3,7 @@
 
 #include "match/in_game_state.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -37,11 +38,11 @@ void Player_Script::HandleState() {
       break;
     case KICK_OFFER:
       // The computer kicks off at once; the user's taker waits for the pass button.
-      if ((sphere && sphere->bPassButton) || game_object().compare_tag("OponentTeam")) {
+      if ((sphere && sphere->bPassButton) || game_object().compare_tag(match_tags::kRivalTeam)) {
         anim().play("pass");
         timeToBeSelectable = 2.0f;
         set_state(PASSING);
-        if (inGame) inGame->set_state(PLAYING);
+        if (inGame) inGame->KickOffTaken();
       }
       break;
     case RESTING:

@@ -17,7 +17,7 @@ bool Constants::pass = false;
 bool Constants::shoot = false;
 bool Constants::TouchingPlayer = false;
 
-void Constants::reset_for_tests() {
+void Constants::reset() {
   CurrentMode = 0;
   CurrentLevel = 0;
   totalLevelsInGame = 0;

@@ -30,6 +30,6 @@ struct Constants {
   static bool shoot;             // the shoot button was pressed
   static bool TouchingPlayer;    // a tap on a team-mate is held or just ended
 
-  // Puts every field back to its program-start value (tests only; the game never does).
-  static void reset_for_tests();
+  // Puts every field back to its program-start value (see RunState).
+  static void reset();
 };

@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "players/player.h"
 #include "progress/constants.h"
+#include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 #include "window/sdl_input.h"
 
@@ -47,9 +48,6 @@ class WindowMatchTest : public ::testing::TestWithParam<uint64_t> {
 
   void SetUp() override {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    Constants::reset_for_tests();
-    VirtualInput::ClearForTests();
-    PlayerPrefsManager::Bind(store_.get());
     store_->set_string(PlayerPrefsManager::kLocalKitKey, "Blue");
     store_->set_string(PlayerPrefsManager::kVisitKitKey, "Red");
     kick::log::set_quiet(true);
@@ -62,9 +60,6 @@ class WindowMatchTest : public ::testing::TestWithParam<uint64_t> {
   void TearDown() override {
     engine_->set_input_source(nullptr);
     engine_.reset();
-    PlayerPrefsManager::Bind(nullptr);
-    VirtualInput::ClearForTests();
-    Constants::reset_for_tests();
     kick::log::set_quiet(false);
   }
 
@@ -132,7 +127,8 @@ class WindowMatchTest : public ::testing::TestWithParam<uint64_t> {
     return -1;
   }
 
-  std::unique_ptr<kick::PrefsStore> store_ = kick::PrefsStore::open_in_memory();
+  FreshRun run_;
+  kick::PrefsStore* store_ = &run_.store();
   std::unique_ptr<kick::Engine> engine_;
   SdlInput input_;
 };

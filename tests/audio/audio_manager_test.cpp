@@ -6,79 +6,18 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "content/audio_content.h"
+#include "audio/audio_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time_to_live.h"
-#include "platform/store/prefs_store.h"
 #include "progress/player_prefs_manager.h"
 
 namespace {
 
-using kick::AudioClip;
-using kick::AudioSource;
-using kick::GameObject;
-using kick::NullSoundBackend;
-using kick::Ref;
-using kick::Vec3;
-
-std::shared_ptr<AudioClip> clip(const char* name, float length = 1.0f) {
-  return AudioClip::placeholder(name, length);
-}
-
-AudioItem item(std::string name, float volume, std::vector<std::shared_ptr<AudioClip>> clips,
-               bool loop = false, float min_time = 0) {
-  AudioItem it;
-  it.name = std::move(name);
-  it.volume = volume;
-  it.clip = std::move(clips);
-  it.loop = loop;
-  it.MinTimeBetweenCall = min_time;
-  return it;
-}
-
-class AudioManagerTest : public ::testing::Test {
- protected:
-  AudioManagerTest() {
-    PlayerPrefsManager::Bind(prefs.get());
-    engine.events().set_writer(
-        [this](const std::string& line) { events.push_back(nlohmann::json::parse(line)); });
-  }
-  ~AudioManagerTest() override { PlayerPrefsManager::Bind(nullptr); }
-
-  // A manager as the template builds it, with a table of the test's own.
-  AudioManager& make(std::vector<AudioItem> table) {
-    auto batch = engine.batch();
-    GameObject& root = engine.create_object("AudioManager");
-    root.add_component<AudioSource>();
-    auto& m = root.add_component<AudioManager>();
-    m.AudioList = std::move(table);
-    return m;
-  }
-
-  const NullSoundBackend::SourceState& state(const AudioSource& s) {
-    const auto* st = device.source(s.id());
-    EXPECT_NE(st, nullptr) << "no device source";
-    static const NullSoundBackend::SourceState none;
-    return st ? *st : none;
-  }
-  kick::ClipId id(const std::shared_ptr<AudioClip>& c) { return sound.clip_id(c); }
-  AudioSource& music_of(AudioManager& m) { return *m.music->get_component<AudioSource>(); }
-  int sound_events(const std::string& name) {
-    int n = 0;
-    for (auto& e : events) n += e["type"] == "sound" && e["name"] == name;
-    return n;
-  }
-
-  std::unique_ptr<kick::PrefsStore> prefs = kick::PrefsStore::open_in_memory();
-  kick::Engine engine;
-  kick::SoundSystem& sound = kick::SoundSystem::of(engine);
-  NullSoundBackend& device = dynamic_cast<NullSoundBackend&>(sound.backend());
-  std::vector<nlohmann::json> events;  // the run's event log
-};
+using namespace audio_test;
 
 TEST_F(AudioManagerTest, EffectsOffStillStartTheClipAtVolumeZero) {
   PlayerPrefsManager::SetSfxStatus(false);
@@ -237,61 +176,6 @@ TEST_F(AudioManagerTest, ClipsArePickedFromTheWholeEntry) {
   EXPECT_EQ(music_of(m).clip(), c);
   m.playNextMusic("Music", 3);  // no such clip: silence, not a crash
   EXPECT_FALSE(music_of(m).is_playing());
-}
-
-TEST_F(AudioManagerTest, ManagerOutlivesSceneLoadsAndItsMusicDoesNot) {
-  register_audio_content(engine);
-  engine.register_scene(0, [](kick::Engine& e) { e.create_object("menu"); });
-  engine.register_scene(1, [](kick::Engine& e) { e.create_object("pitch"); });
-  engine.load_scene(0);
-  GameObject* root = engine.templates().instantiate("Menu/AudioManager");
-  ASSERT_NE(root, nullptr);
-  Ref<AudioManager> m(root->get_component<AudioManager>());
-  EXPECT_EQ(AudioManager::Instance, m);
-  m->playMusic("MusicPlay");
-  Ref<GameObject> menu_music = m->music;
-  engine.step_frame();
-
-  engine.load_scene(1);
-  engine.step_frame();
-  ASSERT_TRUE(m);
-  EXPECT_EQ(AudioManager::Instance, m);
-  EXPECT_FALSE(menu_music);
-  EXPECT_FALSE(m->music);
-  kick::LogCapture log;
-  m->playSFX("Whistle");
-  EXPECT_TRUE(log.lines().empty());
-  EXPECT_TRUE(m->source->is_playing());
-  EXPECT_EQ(sound.source_count(), 1u);  // the music's source went with its scene
-
-  engine.destroy(*root);
-  engine.step_frame();
-  EXPECT_FALSE(AudioManager::Instance);
-}
-
-TEST_F(AudioManagerTest, TemplateHasEverySoundTheGamePlays) {
-  register_audio_content(engine);
-  GameObject* root = engine.templates().instantiate("Menu/AudioManager");
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->name(), "AudioManager");
-  EXPECT_EQ(root->tag(), "AudioManager");
-  auto* m = root->get_component<AudioManager>();
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->source.get(), root->get_component<AudioSource>());
-  kick::LogCapture log;
-  for (std::string name : {"Music", "MusicPlay", "Whistle", "Goal", "Pass", "Kick", "Slide", "Fail",
-                           "DefaultButtonSfx", "Play", "PlayButtonSfx", "Error", "Notification"}) {
-    SCOPED_TRACE(name);
-    auto by_path = engine.resources().load<AudioClip>("Audio/" + name);
-    ASSERT_TRUE(by_path);
-    EXPECT_GT(by_path->length, 0.0f);
-    auto it = std::find_if(m->AudioList.begin(), m->AudioList.end(),
-                           [&](const AudioItem& i) { return i.name == name; });
-    ASSERT_NE(it, m->AudioList.end());
-    EXPECT_EQ(it->clip, (std::vector<std::shared_ptr<AudioClip>>{by_path}));
-    m->playSFX(name);
-  }
-  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "players/goalkeeper.h"
 #include "players/player.h"
 #include "progress/constants.h"
+#include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
@@ -59,9 +60,6 @@ class QueuedInput : public kick::InputSource {
 class MatchSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Constants::reset_for_tests();
-    VirtualInput::ClearForTests();
-    PlayerPrefsManager::Bind(store_.get());
     store_->set_string(PlayerPrefsManager::kLocalKitKey, "Red");
     store_->set_string(PlayerPrefsManager::kVisitKitKey, "Blue");
     kick::log::set_quiet(true);
@@ -71,9 +69,6 @@ class MatchSceneTest : public ::testing::Test {
     engine_.load_scene_now(kSceneIndex);
   }
   void TearDown() override {
-    PlayerPrefsManager::Bind(nullptr);
-    VirtualInput::ClearForTests();
-    Constants::reset_for_tests();
   }
 
   std::vector<GameObject*> tagged(const char* tag) { return engine_.find_all_with_tag(tag, true); }
@@ -89,7 +84,8 @@ class MatchSceneTest : public ::testing::Test {
   }
 
   kick::LogCapture log_;
-  std::unique_ptr<kick::PrefsStore> store_ = kick::PrefsStore::open_in_memory();
+  FreshRun run_;
+  kick::PrefsStore* store_ = &run_.store();
   QueuedInput input_;
   kick::Engine engine_{7};
 };

@@ -234,34 +234,5 @@ TEST_F(JoystickTest, CustomAxisNames) {
   EXPECT_FALSE(VirtualInput::IsRegistered("Vertical"));
 }
 
-TEST_F(JoystickTest, TheFirstDragOfTheSteeringStepAdvancesTheTutorialOnce) {
-  build();
-  TutorialManager& tutorial = make_tutorial(engine);
-  frame();
-  down({300, 300});
-  drag({310, 300});
-  EXPECT_EQ(tutorial.next, 0);  // the pass step is not the stick's
-  tutorial.next = 1;
-  drag({320, 300});
-  EXPECT_EQ(tutorial.next, 2);
-  drag({330, 300});
-  drag({340, 310});
-  EXPECT_EQ(tutorial.next, 2);
-  EXPECT_TRUE(tutorial.Instructions[2]->active_self());
-  EXPECT_FALSE(tutorial.Instructions[1]->active_self());
-}
-
-TEST_F(JoystickTest, NoTutorialHookOnceTheTutorialWasCompleted) {
-  build();
-  TutorialManager& tutorial = make_tutorial(engine);
-  frame();
-  PlayerPrefsManager::SetCanShowTutorial(false);
-  tutorial.next = 1;
-  down({300, 300});
-  drag({320, 300});
-  EXPECT_EQ(tutorial.next, 1);
-  EXPECT_NEAR(h(), 0.4f, 1e-5f);
-}
-
 }  // namespace
 }  // namespace input_test

@@ -58,7 +58,7 @@ TEST_F(VirtualInputTest, ThePlatformAxisWinsUnlessAtZeroThenTheFirstMovingVirtua
   VirtualInput::Bind(engine);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    VirtualInput::ClearForTests();
+    globals.reset();
     axes.clear();
     engine.input().set_axis("Horizontal", c.platform);
     for (float v : c.virtuals) axis("Horizontal", v);

@@ -28,8 +28,8 @@ class BallCarry : public PitchTest {
     return glm::degrees(glm::angle(d));
   }
 
-  Player_Script* user = nullptr;
-  Player_Script* rival = nullptr;
+  StandInPlayer* user = nullptr;
+  StandInPlayer* rival = nullptr;
 };
 
 TEST_F(BallCarry, BallSitsAheadOfAndAboveItsOwnerInEveryState) {
@@ -61,7 +61,7 @@ TEST_F(BallCarry, SpinFollowsTheCarriersPaceExceptForAUserCarrierWithTheStickCen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Settle();
-    Player_Script* carrier = c.users_carrier ? user : rival;
+    StandInPlayer* carrier = c.users_carrier ? user : rival;
     carrier->transform().set_rotation(kick::angle_axis(30, kick::kUp));
     carrier->actualVelocityPlayer = carrier->transform().forward() * 0.1f;  // S = 0.1
     ball->set_owner(&carrier->game_object());

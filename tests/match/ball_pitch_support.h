@@ -12,17 +12,16 @@
 #include "audio/audio_manager.h"
 #include "input/virtual_input.h"
 #include "match/in_game_state.h"
+#include "match/mini_match.h"
 #include "match/sphere.h"
+#include "match/stand_ins.h"
+#include "match/tags.h"
 #include "menus/info_popup.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
-#include "platform/physics/capsule_collider.h"
-#include "platform/physics/rigid_body.h"
-#include "platform/physics/sphere_collider.h"
-#include "players/goalkeeper.h"
-#include "players/player.h"
 #include "progress/constants.h"
+#include "progress/fresh_run.h"
 
 namespace pitch_test {
 
@@ -31,73 +30,42 @@ inline constexpr float kBallRadius = 0.22f;
 class PitchTest : public ::testing::Test {
  protected:
   PitchTest() {
-    Constants::reset_for_tests();
-    VirtualInput::ClearForTests();
     engine.events().set_writer(
         [this](const std::string& line) { events.push_back(nlohmann::json::parse(line)); });
     engine.set_input_source(&script);
   }
-  ~PitchTest() override {
-    VirtualInput::ClearForTests();
-    Constants::reset_for_tests();
-  }
 
   // Camera with the referee, marker, ball and shadow; call inside a batch.
   void AddPitch(bool ball_body = false) {
-    camera = &engine.create_object("Main Camera");
-    camera->set_tag("MainCamera");
-    referee = &camera->add_component<InGameState_Script>();
-    referee->set_enabled(false);
+    referee = &match.AddReferee();
     referee->state = PLAYING;
-
-    marker = &engine.create_object("Marker");
-    marker->set_tag("PlayerSelected");
-
-    ball_object = &engine.create_object("Ball");
-    ball_object->set_tag("Ball");
-    if (ball_body) {
-      auto& rb = ball_object->add_component<kick::RigidBody>();
-      rb.set_mass(7);
-      rb.set_use_gravity(false);
-      ball_object->add_component<kick::SphereCollider>().set_radius(kBallRadius);
-    }
-    ball = &ball_object->add_component<Sphere>();
-    shadow = &engine.create_object("Shadow");
-    ball->shadowBall = shadow;
-    referee->sphere = ball;
+    camera = &referee->game_object();
+    marker = &match.AddMarker();
+    ball = &match.AddBall({.live = true, .body = ball_body, .shadow = true});
+    ball_object = match.ball_object;
+    shadow = match.shadow;
   }
 
   // An outfield player standing at `at`; call inside a batch.
-  Player_Script& AddPlayer(const std::string& tag, kick::Vec3 at, bool body = false) {
-    const std::string name =
-        (tag == "PlayerTeam1" ? "user " : "rival ") + std::to_string(users.size() + rivals.size());
-    kick::GameObject& o = engine.create_object(name);
-    o.set_tag(tag);
-    o.transform().set_position(at);
-    if (body) AddBody(o);
-    auto& p = o.add_component<Player_Script>();
-    p.set_enabled(false);
-    (tag == "PlayerTeam1" ? users : rivals).push_back(&p);
+  StandInPlayer& AddPlayer(std::string_view tag, kick::Vec3 at, bool body = false) {
+    const std::string name = (tag == match_tags::kUserTeam ? "user " : "rival ") +
+                             std::to_string(users.size() + rivals.size());
+    auto& p = match.AddPlayer({.name = name, .tag = tag, .at = at, .body = body});
+    (tag == match_tags::kUserTeam ? users : rivals).push_back(&p);
     return p;
   }
 
   // A keeper standing at `at`; call inside a batch.
-  GoalKeeper_Script& AddKeeper(const std::string& tag, kick::Vec3 at, bool body = false) {
-    kick::GameObject& o = engine.create_object(tag);
-    o.set_tag(tag);
-    o.transform().set_position(at);
-    if (body) AddBody(o);
-    auto& k = o.add_component<GoalKeeper_Script>();
-    k.set_enabled(false);
-    return k;
+  StandInKeeper& AddKeeper(std::string_view tag, kick::Vec3 at, bool body = false) {
+    return match.AddKeeper({.name = std::string(tag), .tag = tag, .at = at, .body = body});
   }
 
   // Players come out of their creation step unselectable; make them plain, idle players.
   void Settle() {
     for (auto* list : {&users, &rivals})
-      for (Player_Script* p : *list) {
+      for (StandInPlayer* p : *list) {
         p->temporallyUnselectable = false;
-        p->set_state(Player_Script::RESTING);
+        p->set_state(StandInPlayer::RESTING);
         p->actualVelocityPlayer = kick::Vec3(0);
       }
   }
@@ -123,7 +91,9 @@ class PitchTest : public ::testing::Test {
     return n;
   }
 
+  FreshRun run;
   kick::Engine engine;
+  mini_match::MiniMatch<StandInPlayer, StandInKeeper> match{engine};
   kick::ScriptedInput script;
   std::vector<nlohmann::json> events;
   kick::GameObject* camera = nullptr;
@@ -132,17 +102,8 @@ class PitchTest : public ::testing::Test {
   kick::GameObject* ball_object = nullptr;
   Sphere* ball = nullptr;
   kick::GameObject* shadow = nullptr;
-  std::vector<Player_Script*> users;
-  std::vector<Player_Script*> rivals;
-
- private:
-  static void AddBody(kick::GameObject& o) {
-    o.add_component<kick::RigidBody>().set_is_kinematic(true);
-    auto& capsule = o.add_component<kick::CapsuleCollider>();
-    capsule.set_radius(0.35f);
-    capsule.set_height(1.8f);
-    capsule.set_center({0, 0.9f, 0});
-  }
+  std::vector<StandInPlayer*> users;
+  std::vector<StandInPlayer*> rivals;
 };
 
 // A stick axis published the way the on-screen stick does.

@@ -8,7 +8,7 @@ using kick::Vec3;
 using pitch_test::ExpectNear;
 using pitch_test::PitchTest;
 using pitch_test::StickAxes;
-using PS = Player_Script;
+using PS = StandInPlayer;
 
 // Frames of open play before the first choice: the first frame whose accumulated frame
 // time is more than half a second comes after 29 frames and no later than 31.
@@ -31,7 +31,7 @@ class BallSelection : public PitchTest {
     Settle();
     ball->transform().set_position({0, 0.3f + 0.22f, 0});
   }
-  kick::GameObject* Obj(Player_Script* p) { return &p->game_object(); }
+  kick::GameObject* Obj(StandInPlayer* p) { return &p->game_object(); }
 };
 
 TEST_F(BallSelection, FirstChoiceComesAfterMoreThanHalfASecondOfOpenPlay) {

@@ -21,6 +21,7 @@ class MatchCamera : public PitchTest {
       follower = &camera->add_component<Camera_Script>();
       follower->target = ball_object;
       follower->targetOffsetPos = {0, 8, -14};
+      follower->inGame = referee;
       taker = &AddPlayer("PlayerTeam1", {31, 0.3f, 49});
     }
     Settle();
@@ -35,7 +36,7 @@ class MatchCamera : public PitchTest {
   }
 
   Camera_Script* follower = nullptr;
-  Player_Script* taker = nullptr;
+  StandInPlayer* taker = nullptr;
 };
 
 TEST_F(MatchCamera, FollowsFivePercentOfTheRemainingWayAFrameInPlayAndKickOffs) {
@@ -103,7 +104,7 @@ TEST(ScoreLine, ShowsBothScoresAfterEveryFrame) {
     referee->set_enabled(false);
     kick::GameObject& hud = engine.create_object("score");
     label = &hud.add_component<kick::Text>();
-    hud.add_component<ScoreHUD>();
+    hud.add_component<ScoreHUD>().inGame = referee;
   }
   engine.step_frame();
   EXPECT_EQ(label->text, "0 - 0");

@@ -31,6 +31,7 @@ class MatchClock : public PitchTest {
     kick::GameObject& hud = engine.create_object("clock");
     label = &hud.add_component<kick::Text>();
     clock = &hud.add_component<ScorerTimeHUD>();
+    clock->inGame = referee;
   }
   void Run(int frames) { engine.run_frames(frames); }
 

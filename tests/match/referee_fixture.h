@@ -15,21 +15,19 @@
 #include "audio/audio_manager.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
+#include "match/mini_match.h"
 #include "match/sphere.h"
+#include "match/stand_ins.h"
+#include "match/tags.h"
 #include "menus/info_popup.h"
 #include "platform/animation/animation.h"
-#include "platform/animation/clip_builder.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/sphere_collider.h"
-#include "platform/render/camera.h"
 #include "platform/render/render_data.h"
-#include "platform/store/prefs_store.h"
-#include "players/goalkeeper.h"
-#include "players/player.h"
+#include "platform/physics/physics_world.h"
 #include "progress/constants.h"
+#include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
 namespace referee_test {
@@ -41,16 +39,16 @@ inline const kick::Vec3 kHand{0.3f, 1.5f, 0.2f};  // the hand bone, in the playe
 
 struct Spot {
   kick::Vec3 at;
-  Player_Script::TypePlayer type = Player_Script::MIDDLER;
+  MatchPlayer::TypePlayer type = MatchPlayer::MIDDLER;
 };
 
 // Two defenders, a middler and two attackers per side in their own half.
 inline std::vector<Spot> UserLineUp() {
-  return {{{-10, kGround, -30}, Player_Script::DEFENDER},
-          {{10, kGround, -30}, Player_Script::DEFENDER},
-          {{0, kGround, -15}, Player_Script::MIDDLER},
-          {{-8, kGround, -5}, Player_Script::ATTACKER},
-          {{8, kGround, -5}, Player_Script::ATTACKER}};
+  return {{{-10, kGround, -30}, MatchPlayer::DEFENDER},
+          {{10, kGround, -30}, MatchPlayer::DEFENDER},
+          {{0, kGround, -15}, MatchPlayer::MIDDLER},
+          {{-8, kGround, -5}, MatchPlayer::ATTACKER},
+          {{8, kGround, -5}, MatchPlayer::ATTACKER}};
 }
 inline std::vector<Spot> RivalLineUp() {
   std::vector<Spot> spots = UserLineUp();
@@ -74,50 +72,27 @@ inline void ExpectNear(kick::Vec3 actual, kick::Vec3 expected, float tolerance =
 class RefereeTest : public ::testing::Test {
  protected:
   RefereeTest() {
-    Constants::reset_for_tests();
-    PlayerPrefsManager::Bind(store.get());
     engine.events().set_writer(
         [this](const std::string& line) { events.push_back(nlohmann::json::parse(line)); });
-  }
-  ~RefereeTest() override {
-    PlayerPrefsManager::Bind(nullptr);
-    Constants::reset_for_tests();
   }
 
   // Builds the match; `extra` runs inside the same batch, before the creation steps.
   void Build(std::vector<Spot> user_spots = UserLineUp(),
              std::vector<Spot> rival_spots = RivalLineUp(), std::function<void()> extra = {}) {
     auto batch = engine.batch();
-    camera = &engine.create_object("Main Camera");
-    camera->set_tag("MainCamera");
-    camera->add_component<kick::Camera>();
-    referee = &camera->add_component<InGameState_Script>();
+    referee = &match.AddReferee({.live = true, .camera = true});
+    camera = &referee->game_object();
+    match.AddMarker();
+    centre = &match.AddCentre("Centre", kCentre);
+    ball = &match.AddBall({.at = kCentre, .mass = kBallMass});
+    body = match.body;
+    clock = &match.AddClock(false);  // the tests move the minutes
 
-    engine.create_object("Marker").set_tag("PlayerSelected");
-    centre = &engine.create_object("Centre");
-    centre->transform().set_position(kCentre);
+    for (const Spot& s : user_spots) users.push_back(&AddPlayer(match_tags::kUserTeam, s));
+    for (const Spot& s : rival_spots) rivals.push_back(&AddPlayer(match_tags::kRivalTeam, s));
+    keeper = &AddKeeper(match_tags::kUserKeeper, {0, kGround, -49});
+    rival_keeper = &AddKeeper(match_tags::kRivalKeeper, {0, kGround, 49});
 
-    kick::GameObject& ball_object = engine.create_object("Ball");
-    ball_object.set_tag("Ball");
-    ball_object.transform().set_position(kCentre);
-    body = &ball_object.add_component<kick::RigidBody>();
-    body->set_mass(kBallMass);
-    body->set_use_gravity(false);  // forces are read straight off the velocity
-    ball_object.add_component<kick::SphereCollider>().set_radius(0.22f);
-    ball = &ball_object.add_component<Sphere>();
-    ball->set_enabled(false);  // the tests play the stick and the pass input themselves
-
-    clock = &engine.create_object("Clock").add_component<ScorerTimeHUD>();
-    clock->set_enabled(false);  // the tests move the minutes
-
-    for (const Spot& s : user_spots) users.push_back(&AddPlayer("PlayerTeam1", s));
-    for (const Spot& s : rival_spots) rivals.push_back(&AddPlayer("OponentTeam", s));
-    keeper = &AddKeeper("GoalKeeper", {0, kGround, -49});
-    rival_keeper = &AddKeeper("GoalKeeper_Oponent", {0, kGround, 49});
-
-    referee->sphere = ball;
-    referee->center = centre;
-    referee->scorerTime = clock;
     referee->GameMatchTime = 4;
     referee->localMaterial = local_kit;
     referee->visitMaterial = visit_kit;
@@ -143,9 +118,9 @@ class RefereeTest : public ::testing::Test {
   // Players leave their creation step unselectable and kicking off; make them idle.
   void Settle() {
     for (auto* side : {&users, &rivals})
-      for (Player_Script* p : *side) {
+      for (StandInPlayer* p : *side) {
         p->temporallyUnselectable = false;
-        p->set_state(Player_Script::RESTING);
+        p->set_state(MatchPlayer::RESTING);
       }
   }
 
@@ -192,8 +167,9 @@ class RefereeTest : public ::testing::Test {
   kick::Vec3 BallPosition() { return ball->transform().position(); }
   kick::GameObject* Taker() { return referee->candidateToThrowIn.get(); }
 
-  std::unique_ptr<kick::PrefsStore> store = kick::PrefsStore::open_in_memory();
+  FreshRun run;
   kick::Engine engine{11};
+  mini_match::MiniMatch<StandInPlayer, StandInKeeper> match{engine};
   std::vector<nlohmann::json> events;
   kick::GameObject* camera = nullptr;
   InGameState_Script* referee = nullptr;
@@ -201,47 +177,27 @@ class RefereeTest : public ::testing::Test {
   Sphere* ball = nullptr;
   kick::RigidBody* body = nullptr;
   ScorerTimeHUD* clock = nullptr;
-  std::vector<Player_Script*> users;
-  std::vector<Player_Script*> rivals;
-  GoalKeeper_Script* keeper = nullptr;
-  GoalKeeper_Script* rival_keeper = nullptr;
+  std::vector<StandInPlayer*> users;
+  std::vector<StandInPlayer*> rivals;
+  StandInKeeper* keeper = nullptr;
+  StandInKeeper* rival_keeper = nullptr;
   std::shared_ptr<kick::Material> local_kit = std::make_shared<kick::Material>();
   std::shared_ptr<kick::Material> visit_kit = std::make_shared<kick::Material>();
 
  private:
-  static void AddClips(kick::GameObject& o) {
-    auto& anim = o.add_component<kick::Animation>();
-    anim.add_clip(kick::ClipBuilder("rest", 1.0f, kick::WrapMode::Loop).build());
-    anim.add_clip(kick::ClipBuilder("saque_banda", 1.2f).build());
-    anim.add_clip(kick::ClipBuilder("backwards", 1.0f).build());
-    anim.add_clip(kick::ClipBuilder("saque_esquina", 1.0f).build());
-  }
-
-  Player_Script& AddPlayer(const std::string& tag, const Spot& spot) {
-    const std::string name =
-        (tag == "PlayerTeam1" ? "user " : "rival ") + std::to_string(users.size() + rivals.size());
-    kick::GameObject& o = engine.create_object(name);
-    o.set_tag(tag);
-    o.transform().set_position(spot.at);
-    AddClips(o);
-    kick::GameObject& hand = engine.create_object("hand_R", &o);
-    hand.transform().set_local_position(kHand);
-    auto& p = o.add_component<Player_Script>();
-    p.set_enabled(false);
+  StandInPlayer& AddPlayer(std::string_view tag, const Spot& spot) {
+    const std::string name = (tag == match_tags::kUserTeam ? "user " : "rival ") +
+                             std::to_string(users.size() + rivals.size());
+    auto& p = match.AddPlayer(
+        {.name = name, .tag = tag, .at = spot.at, .clips = mini_match::SetPieceClips(), .hand = kHand});
     p.type = spot.type;
-    p.hand_bone = &hand;
     p.resetPosition = spot.at;
     return p;
   }
 
-  GoalKeeper_Script& AddKeeper(const std::string& tag, kick::Vec3 at) {
-    kick::GameObject& o = engine.create_object(tag);
-    o.set_tag(tag);
-    o.transform().set_position(at);
-    AddClips(o);
-    auto& k = o.add_component<GoalKeeper_Script>();
-    k.set_enabled(false);
-    return k;
+  StandInKeeper& AddKeeper(std::string_view tag, kick::Vec3 at) {
+    return match.AddKeeper(
+        {.name = std::string(tag), .tag = tag, .at = at, .clips = mini_match::SetPieceClips()});
   }
 };
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_manager.h"
 #include "platform/core/log.h"
 #include "referee_fixture.h"
 
@@ -53,7 +52,7 @@ TEST_F(RefereeStart, FindsTheTeamsLogsTheKitsAndSetsUpTheFirstKickOff) {
   EXPECT_EQ(Events("state")[0]["from"], "GOAL");
   EXPECT_EQ(Events("state")[0]["to"], "PREPARE_TO_KICK_OFF");
   // The gate is open at once: the user's side is already set up to kick off.
-  EXPECT_EQ(referee->passer->state, Player_Script::KICK_OFFER);
+  EXPECT_EQ(referee->passer->current_state(), StandInPlayer::KICK_OFFER);
   EXPECT_EQ(ball->owner.get(), &referee->passer->game_object());
 }
 
@@ -80,10 +79,10 @@ TEST_F(RefereeGate, AHoldOffOfTwoSecondsKeepsTheHandlerAway) {
   Settle();
   Award(GOAL, 2.0f);
   Frames(118);  // 1.97 s
-  for (Player_Script* p : users) EXPECT_EQ(p->state, Player_Script::RESTING);
+  for (StandInPlayer* p : users) EXPECT_EQ(p->state, StandInPlayer::RESTING);
   EXPECT_GT(referee->timeToChangeState, 0);
   Frames(4);  // 2.03 s
-  for (Player_Script* p : users) EXPECT_EQ(p->state, Player_Script::THROW_IN);
+  for (StandInPlayer* p : users) EXPECT_EQ(p->state, StandInPlayer::THROW_IN);
   EXPECT_LT(referee->timeToChangeState, 0);
 }
 
@@ -98,7 +97,7 @@ TEST_F(RefereeGate, APhaseOutsideTheKnownOnesAndTheReservedKickOffDoNothing) {
     Frames(30);
     EXPECT_EQ(referee->state, s);
     ExpectNear(BallPosition(), ball_at);
-    for (Player_Script* p : users) EXPECT_EQ(p->state, Player_Script::RESTING);
+    for (StandInPlayer* p : users) EXPECT_EQ(p->state, StandInPlayer::RESTING);
   }
 }
 
@@ -116,10 +115,9 @@ TEST_P(RefereeKickOffSides, TakerAndReceiverArePlacedOnceForTheSideThatKicksOff)
   Build();
   referee->scoredbyvisiting = c.users_kick_off;
   referee->scoredbylocal = !c.users_kick_off;
-  Player_Script* taker = c.users_kick_off ? referee->passer.get() : referee->passer_oponent.get();
-  Player_Script* receiver =
-      c.users_kick_off ? referee->passed.get() : referee->passed_oponent.get();
-  Player_Script* other_taker =
+  MatchPlayer* taker = c.users_kick_off ? referee->passer.get() : referee->passer_oponent.get();
+  MatchPlayer* receiver = c.users_kick_off ? referee->passed.get() : referee->passed_oponent.get();
+  MatchPlayer* other_taker =
       c.users_kick_off ? referee->passer_oponent.get() : referee->passer.get();
   const kick::Vec3 other_at = Position(*other_taker);
   Frames(1);
@@ -128,17 +126,17 @@ TEST_P(RefereeKickOffSides, TakerAndReceiverArePlacedOnceForTheSideThatKicksOff)
   ExpectNear(Position(*taker), kCentre + kick::Vec3{0, 0, c.taker_dz});
   ExpectNear(Forward(*taker), {0, 0, -c.taker_dz});
   ExpectNear(Position(*receiver), kCentre + kick::Vec3{0, 0, c.receiver_dz});
-  EXPECT_EQ(taker->state, Player_Script::KICK_OFFER);
+  EXPECT_EQ(taker->current_state(), StandInPlayer::KICK_OFFER);
   EXPECT_EQ(ball->owner.get(), &taker->game_object());
   ASSERT_EQ(Events("owner").size(), 1u);
   EXPECT_EQ(Events("owner")[0]["owner"], taker->game_object().name());
   ExpectNear(Position(*other_taker), other_at);
-  EXPECT_NE(other_taker->state, Player_Script::KICK_OFFER);
+  EXPECT_NE(other_taker->current_state(), StandInPlayer::KICK_OFFER);
   EXPECT_FALSE(referee->scoredbylocal);
   EXPECT_FALSE(referee->scoredbyvisiting);
   // Everyone faces the ball, turning about the vertical only.
   for (auto* side : {&users, &rivals})
-    for (Player_Script* p : *side)
+    for (StandInPlayer* p : *side)
       if (p != taker && p != receiver)
         ExpectNear(Forward(*p), FlatDirection(Position(*p), kCentre));
 
@@ -177,9 +175,9 @@ TEST_F(RefereeGoal, TwoSecondsAfterTheGoalAllStandForFourThenTheConcedingSideKic
   Build();
   Frames(1);
   Settle();
-  keeper->state = GoalKeeper_Script::STOLE_BALL;
-  rival_keeper->state = GoalKeeper_Script::GO_ORIGIN;
-  for (Player_Script* p : users) Anim(*p).stop();
+  keeper->state = StandInKeeper::STOLE_BALL;
+  rival_keeper->state = StandInKeeper::GO_ORIGIN;
+  for (StandInPlayer* p : users) Anim(*p).stop();
   // The user's side scored: the goal trigger's bookkeeping.
   referee->scoredbylocal = true;
   referee->scoredbyvisiting = false;
@@ -187,12 +185,12 @@ TEST_F(RefereeGoal, TwoSecondsAfterTheGoalAllStandForFourThenTheConcedingSideKic
 
   Seconds(2.05);
   for (auto* side : {&users, &rivals})
-    for (Player_Script* p : *side) {
-      EXPECT_EQ(p->state, Player_Script::THROW_IN);
+    for (StandInPlayer* p : *side) {
+      EXPECT_EQ(p->state, StandInPlayer::THROW_IN);
       EXPECT_TRUE(Anim(*p).is_playing("rest"));
     }
-  EXPECT_EQ(keeper->state, GoalKeeper_Script::RESTING);
-  EXPECT_EQ(rival_keeper->state, GoalKeeper_Script::RESTING);
+  EXPECT_EQ(keeper->state, StandInKeeper::RESTING);
+  EXPECT_EQ(rival_keeper->state, StandInKeeper::RESTING);
   EXPECT_EQ(referee->state, GOAL);
 
   Seconds(3.9);  // 5.95 s after the goal
@@ -201,7 +199,7 @@ TEST_F(RefereeGoal, TwoSecondsAfterTheGoalAllStandForFourThenTheConcedingSideKic
   EXPECT_EQ(referee->state, PREPARE_TO_KICK_OFF);
   EXPECT_FLOAT_EQ(referee->timeToKickOff, 4.0f);
   Frames(1);
-  EXPECT_EQ(referee->passer_oponent->state, Player_Script::KICK_OFFER);
+  EXPECT_EQ(referee->passer_oponent->current_state(), StandInPlayer::KICK_OFFER);
   EXPECT_EQ(ball->owner.get(), &referee->passer_oponent->game_object());
   ExpectNear(Position(*referee->passer_oponent), kCentre + kick::Vec3{0, 0, -1});
 }
@@ -218,16 +216,11 @@ class RefereeHalves : public RefereeTest, public ::testing::WithParamInterface<H
 
 TEST_P(RefereeHalves, WhistlesAtTheirMinutesAndTheFinalOneOnlyOnce) {
   const HalvesCase c = GetParam();
-  Build({}, {}, [&] {
-    AddSoundAndPopup();
-    kick::GameObject& hud = engine.create_object("HUD");
-    hud.set_tag("HudMenu");
-    auto& manager = engine.create_object("GameManager").add_component<GameManager>();
-    manager.set_enabled(false);  // only its HUD switch is used
-  });
+  Build({}, {}, [&] { AddSoundAndPopup(); });
+  int told = 0;  // the match controller hides the HUD when told
+  referee->on_time_up.push_back([&] { ++told; });
   referee->GameMatchTime = c.game_match_time;
   Frames(1);
-  GameManager::instance->ShowEveryThing();
   events.clear();
   referee->set_state(PLAYING);
 
@@ -253,7 +246,7 @@ TEST_P(RefereeHalves, WhistlesAtTheirMinutesAndTheFinalOneOnlyOnce) {
   EXPECT_EQ(kick_offs, 1);
   EXPECT_EQ(referee->bFirstHalf, 2);
   EXPECT_TRUE(Constants::isGameOver);
-  EXPECT_FALSE(engine.find_with_tag("HudMenu", true)->active_self());
+  EXPECT_EQ(told, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchLengths, RefereeHalves,
@@ -281,7 +274,7 @@ TEST_F(RefereeHalf, SecondHalfPutsEveryoneBackAndTheRivalsKickOff) {
   referee->bFirstHalf = 1;
   clock->minutes = 3;
   for (auto* side : {&users, &rivals})
-    for (Player_Script* p : *side) {
+    for (StandInPlayer* p : *side) {
       p->transform().set_position(p->resetPosition + kick::Vec3{4, 0, 7});
       Anim(*p).stop();
     }
@@ -292,13 +285,13 @@ TEST_F(RefereeHalf, SecondHalfPutsEveryoneBackAndTheRivalsKickOff) {
   EXPECT_EQ(referee->state, PREPARE_TO_KICK_OFF);
   ExpectNear(BallPosition(), kCentre);
   for (auto* side : {&users, &rivals})
-    for (Player_Script* p : *side) {
+    for (StandInPlayer* p : *side) {
       ExpectNear(Position(*p), p->resetPosition);
       EXPECT_TRUE(Anim(*p).is_playing("rest"));
-      EXPECT_EQ(p->state, Player_Script::RESTING);  // behaviour states are left alone
+      EXPECT_EQ(p->state, StandInPlayer::RESTING);  // behaviour states are left alone
     }
   Frames(1);
-  EXPECT_EQ(referee->passer_oponent->state, Player_Script::KICK_OFFER);
+  EXPECT_EQ(referee->passer_oponent->current_state(), StandInPlayer::KICK_OFFER);
   EXPECT_EQ(ball->owner.get(), &referee->passer_oponent->game_object());
 }
 

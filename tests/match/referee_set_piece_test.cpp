@@ -28,7 +28,7 @@ class SetPieceTest : public RefereeTest {
     Frames(1);
     Settle();
     for (auto* side : {&users, &rivals})
-      for (Player_Script* p : *side) p->transform().set_position(p->resetPosition);
+      for (StandInPlayer* p : *side) p->transform().set_position(p->resetPosition);
     referee->set_state(PLAYING);
     ball->set_owner(nullptr);
     ball->transform().set_position(ball_at);
@@ -43,7 +43,7 @@ class SetPieceTest : public RefereeTest {
   }
   bool IsUser(kick::GameObject* o) { return o && o->compare_tag("PlayerTeam1"); }
   bool IsRival(kick::GameObject* o) { return o && o->compare_tag("OponentTeam"); }
-  Player_Script& TakerScript() { return *Taker()->get_component<Player_Script>(); }
+  StandInPlayer& TakerScript() { return *Taker()->get_component<StandInPlayer>(); }
   kick::Vec3 Hand() { return TakerScript().hand_bone->transform().position(); }
   // Steps until the ball is pushed; the frames it took, or nothing.
   std::optional<int> FramesUntilReleased(int limit = 600) {
@@ -129,8 +129,8 @@ TEST_F(SetPieceTest, CornerZoneTakesOnlyTheRoleAskedForSpreadOverTheBoxAtOwnHeig
   kick::Vec3 lo{1e9f}, hi{-1e9f}, sum{0};
   const int rounds = 300;
   for (int i = 0; i < rounds; ++i) {
-    referee->PutPlayersInCornerArea(referee->players, Player_Script::ATTACKER);
-    for (Player_Script* p : {users[3], users[4]}) {
+    referee->PutPlayersInCornerArea(referee->players, StandInPlayer::ATTACKER);
+    for (StandInPlayer* p : {users[3], users[4]}) {
       const kick::Vec3 at = Position(*p);
       lo = glm::min(lo, at);
       hi = glm::max(hi, at);
@@ -225,7 +225,7 @@ TEST_P(CornerOrGoalKick, TheLastTouchAndTheEndDecide) {
   if (c.goal_kick) {
     EXPECT_EQ(Events("state").back()["to"], "GOAL_KICK");
     EXPECT_EQ(Events("state").back()["from"], "CORNER");
-    for (Player_Script* p : users) EXPECT_EQ(p->state, Player_Script::RESTING);
+    for (StandInPlayer* p : users) EXPECT_EQ(p->state, StandInPlayer::RESTING);
   } else {
     EXPECT_EQ(referee->state, CORNER_CHASING);
     EXPECT_EQ(IsUser(Taker()), c.users_take);
@@ -263,15 +263,15 @@ TEST_F(SetPieceTest, UserThrowInStepByStep) {
   // The nearest of the users to the ball, on the line facing the centre spot turned by the stick.
   ASSERT_EQ(Taker(), &users[4]->game_object());
   EXPECT_EQ(referee->state, THROW_IN_CHASING);
-  Player_Script& thrower = TakerScript();
+  StandInPlayer& thrower = TakerScript();
   ExpectNear(Position(thrower), {32.3f, kGround, 10});
   const kick::Vec3 to_centre = FlatDirection(Position(thrower), kCentre);
   ExpectNear(Forward(thrower), kick::angle_axis(5.0f, kick::kUp) * to_centre);
-  EXPECT_EQ(thrower.state, Player_Script::THROW_IN);
+  EXPECT_EQ(thrower.state, StandInPlayer::THROW_IN);
   for (auto* side : {&users, &rivals})
-    for (Player_Script* p : *side)
+    for (StandInPlayer* p : *side)
       if (p != &thrower) {
-        EXPECT_EQ(p->state, Player_Script::RESTING);
+        EXPECT_EQ(p->state, StandInPlayer::RESTING);
       }
   EXPECT_EQ(ball->owner.get(), nullptr);
   EXPECT_TRUE(body->is_kinematic());
@@ -313,7 +313,7 @@ TEST_F(SetPieceTest, UserThrowInStepByStep) {
   FramesUntil(PLAYING, 120);
   EXPECT_EQ(referee->state, PLAYING);
   EXPECT_FALSE(clip->playing());
-  EXPECT_EQ(thrower.state, Player_Script::MOVE_AUTOMATIC);
+  EXPECT_EQ(thrower.state, StandInPlayer::MOVE_AUTOMATIC);
   // Pushed once only, whatever the half-way test said later.
   ExpectNear(body->velocity(), VelocityOf(facing * 4000.0f + kick::Vec3{0, 1300, 0}), 1e-3f);
   std::vector<std::string> path;
@@ -347,7 +347,7 @@ TEST_F(SetPieceTest, RivalThrowInFacesTheNearestFreeMateAndWaitsThreeSeconds) {
   Frames(1);
 
   ASSERT_EQ(Taker(), &rivals[3]->game_object());
-  Player_Script& thrower = TakerScript();
+  StandInPlayer& thrower = TakerScript();
   EXPECT_TRUE(thrower.temporallyUnselectable);
   EXPECT_FLOAT_EQ(thrower.timeToBeSelectable, 1.0f);
   const kick::Vec3 to_mate = FlatDirection(Position(thrower), Position(*rivals[0]));
@@ -365,7 +365,7 @@ TEST_F(SetPieceTest, RivalThrowInFacesTheNearestFreeMateAndWaitsThreeSeconds) {
   const kick::Vec3 facing = Forward(thrower);
   ExpectNear(VelocityAfterPush(), VelocityOf(facing * 4000.0f + kick::Vec3{0, 1300, 0}), 1e-3f);
   EXPECT_GE(FramesUntil(PLAYING), 0);
-  EXPECT_EQ(thrower.state, Player_Script::MOVE_AUTOMATIC);
+  EXPECT_EQ(thrower.state, StandInPlayer::MOVE_AUTOMATIC);
 }
 
 TEST_F(SetPieceTest, AnUntouchedBallOutGoesAgainstTheSideThatKickedTheHalfOff) {
@@ -403,7 +403,7 @@ TEST_F(SetPieceTest, AnUntouchedBallOutGoesAgainstTheSideThatKickedTheHalfOff) {
 TEST_F(SetPieceTest, ThrowInWithNoSelectableThrowerTakesTheNearestAnyway) {
   Build();
   Open({32.8f, kGround, 10.4f});
-  for (Player_Script* p : users) p->temporallyUnselectable = true;
+  for (StandInPlayer* p : users) p->temporallyUnselectable = true;
   referee->lastTouched = &rivals[0]->game_object();
   referee->positionSide = {32.3f, kGround, 10};
   Award(THROW_IN);
@@ -432,7 +432,7 @@ TEST_F(SetPieceTest, ARivalThrowerWithNoFreeMateFacesItsNearestMate) {
   Open({-32.6f, kGround, 4});
   rivals[3]->transform().set_position({-30, kGround, 6});
   rivals[0]->transform().set_position({-26, kGround, -2});
-  for (Player_Script* p : rivals) p->temporallyUnselectable = true;
+  for (StandInPlayer* p : rivals) p->temporallyUnselectable = true;
   referee->lastTouched = &users[0]->game_object();
   referee->positionSide = {-32.3f, kGround, 4};
   Award(THROW_IN);
@@ -492,7 +492,7 @@ TEST_F(CornerTest, UserCornerStepByStep) {
   EXPECT_LE(FramesUntil(CORNER_CHASING), 4);
 
   // The users' attackers and the rivals' defenders are in the zone; the other roles are not.
-  auto in_zone = [&](Player_Script* p) {
+  auto in_zone = [&](StandInPlayer* p) {
     const kick::Vec3 at = Position(*p);
     return at.x >= 13 && at.x <= 27 && at.z >= 37 && at.z <= 47;
   };
@@ -502,16 +502,16 @@ TEST_F(CornerTest, UserCornerStepByStep) {
   // The taker is the users' player nearest where the ball lay; an attacker, moved to the spot.
   kick::GameObject* taker = Taker();
   ASSERT_TRUE(IsUser(taker));
-  Player_Script& p = TakerScript();
-  EXPECT_EQ(p.type, Player_Script::ATTACKER);
+  StandInPlayer& p = TakerScript();
+  EXPECT_EQ(p.type, StandInPlayer::ATTACKER);
   ExpectNear(Position(p), {31.5f, kGround, 49.5f});
   const kick::Vec3 to_centre = FlatDirection(Position(p), kCentre);
   ExpectNear(Forward(p), kick::angle_axis(-5.0f, kick::kUp) * to_centre);
-  EXPECT_EQ(p.state, Player_Script::CORNER_KICK);
+  EXPECT_EQ(p.state, StandInPlayer::CORNER_KICK);
   for (auto* side : {&users, &rivals})
-    for (Player_Script* q : *side)
+    for (StandInPlayer* q : *side)
       if (q != &p) {
-        EXPECT_EQ(q->state, Player_Script::RESTING);
+        EXPECT_EQ(q->state, StandInPlayer::RESTING);
       }
   EXPECT_EQ(ball->owner.get(), nullptr);
   EXPECT_TRUE(body->is_kinematic());
@@ -552,7 +552,7 @@ TEST_F(CornerTest, UserCornerStepByStep) {
   const kick::Vec3 pushed = VelocityOf(kick_dir * 7000.0f + kick::Vec3{0, 3300, 0});
   ExpectNear(VelocityAfterPush(), pushed, 1e-3f);
   EXPECT_GE(FramesUntil(PLAYING, 120), 0);
-  EXPECT_EQ(p.state, Player_Script::MOVE_AUTOMATIC);
+  EXPECT_EQ(p.state, StandInPlayer::MOVE_AUTOMATIC);
   ExpectNear(body->velocity(), pushed, 1e-3f);
 }
 
@@ -568,15 +568,15 @@ TEST_F(CornerTest, RivalCornerScattersTheOtherRolesAndWaitsThreeSeconds) {
   Award(CORNER);
   Frames(1);
   ASSERT_EQ(referee->state, CORNER_CHASING);
-  auto in_zone = [&](Player_Script* p) {
+  auto in_zone = [&](StandInPlayer* p) {
     const kick::Vec3 at = Position(*p);
     return at.x >= -27 && at.x <= -13 && at.z >= -47 && at.z <= -37;
   };
   EXPECT_TRUE(in_zone(users[0]) && in_zone(users[1]));
   EXPECT_FALSE(in_zone(users[3]) || in_zone(users[4]));
   ASSERT_TRUE(IsRival(Taker()));
-  Player_Script& p = TakerScript();
-  EXPECT_EQ(p.type, Player_Script::ATTACKER);
+  StandInPlayer& p = TakerScript();
+  EXPECT_EQ(p.type, StandInPlayer::ATTACKER);
   EXPECT_TRUE(p.temporallyUnselectable);
   EXPECT_FLOAT_EQ(p.timeToBeSelectable, 1.0f);
 
@@ -589,7 +589,7 @@ TEST_F(CornerTest, RivalCornerScattersTheOtherRolesAndWaitsThreeSeconds) {
 
 TEST_F(CornerTest, CornerWithNoSelectableTakerTakesTheNearestAnyway) {
   BuildCorner();
-  for (Player_Script* p : users) p->temporallyUnselectable = true;
+  for (StandInPlayer* p : users) p->temporallyUnselectable = true;
   referee->lastTouched = &rivals[1]->game_object();
   Award(CORNER);
   Frames(1);
@@ -630,7 +630,7 @@ class GoalKickTest : public CornerTest {
 TEST_F(GoalKickTest, KeeperStepsBackRunsInAndKicks) {
   BuildGoalKick();
   for (auto* side : {&users, &rivals})
-    for (Player_Script* p : *side) p->set_state(Player_Script::CONTROLLING);
+    for (StandInPlayer* p : *side) p->set_state(StandInPlayer::CONTROLLING);
   ball->set_owner(&users[3]->game_object());
   Award(CORNER);
   Frames(2);
@@ -643,9 +643,9 @@ TEST_F(GoalKickTest, KeeperStepsBackRunsInAndKicks) {
   EXPECT_NEAR(glm::dot(k.forward(), facing), 1.0f, 1e-5f);
   // One unit behind the spot, at its own height.
   ExpectNear(k.position(), kick::Vec3{4, kGround, 44.5f} - facing, 1e-4f);
-  EXPECT_EQ(rival_keeper->state, GoalKeeper_Script::GOAL_KICK);
+  EXPECT_EQ(rival_keeper->state, StandInKeeper::GOAL_KICK);
   for (auto* side : {&users, &rivals})
-    for (Player_Script* p : *side) EXPECT_EQ(p->state, Player_Script::GO_ORIGIN);
+    for (StandInPlayer* p : *side) EXPECT_EQ(p->state, StandInPlayer::GO_ORIGIN);
   EXPECT_EQ(ball->owner.get(), nullptr);
   EXPECT_TRUE(Anim(*rival_keeper).is_playing("backwards"));
 
@@ -667,7 +667,7 @@ TEST_F(GoalKickTest, KeeperStepsBackRunsInAndKicks) {
   EXPECT_GE(strength, 5000.0f - 1);
   EXPECT_LE(strength, 12000.0f + 1);
   EXPECT_GE(FramesUntil(PLAYING, 60), 0);
-  EXPECT_EQ(rival_keeper->state, GoalKeeper_Script::GO_ORIGIN);
+  EXPECT_EQ(rival_keeper->state, StandInKeeper::GO_ORIGIN);
 }
 
 TEST_F(GoalKickTest, TheStrengthIsDrawnAfreshFromFiveToTwelveThousand) {

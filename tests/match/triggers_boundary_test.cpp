@@ -9,7 +9,7 @@ namespace {
 using kick::Vec3;
 using pitch_test::ExpectNear;
 using pitch_test::PitchTest;
-using PS = Player_Script;
+using PS = StandInPlayer;
 
 // The volumes' callbacks are called directly here with the entering body's collider.
 class BoundaryTest : public PitchTest {
@@ -28,6 +28,8 @@ class BoundaryTest : public PitchTest {
       stand_collider = &stand.add_component<kick::BoxCollider>();
 
       touch_line = &engine.create_object("Touch line").add_component<Banda_Script>();
+      touch_line->sphere = ball;
+      touch_line->referee = referee;
       kick::GameObject& line = engine.create_object("Goal line");
       line.set_tag("Corner_Oponent");
       goal_line = &line.add_component<Corner_Script>();
@@ -42,9 +44,11 @@ class BoundaryTest : public PitchTest {
       goal_line->area = zone;
       goal_line->point_goalkick = kick_spot;
       goal_line->goalKeeper = &keeper->game_object();
+      goal_line->sphere = ball;
+      goal_line->referee = referee;
       area = &engine.create_object("Penalty area").add_component<Area_Script>();
     }
-    engine.step_frame();  // start steps: the volumes find the ball
+    engine.step_frame();
     Settle();
     ball->set_owner(&carrier->game_object());
     events.clear();
@@ -67,7 +71,7 @@ class BoundaryTest : public PitchTest {
   PS* walker = nullptr;
   PS* carrier = nullptr;
   PS* rival = nullptr;
-  GoalKeeper_Script* keeper = nullptr;
+  StandInKeeper* keeper = nullptr;
   kick::Collider* stand_collider = nullptr;
   Banda_Script* touch_line = nullptr;
   Corner_Script* goal_line = nullptr;
@@ -138,7 +142,7 @@ TEST_F(BoundaryTest, AnyOtherBodyOnATouchLineOnlyWhistles) {
   touch_line->trigger_enter(ColliderOf(keeper->game_object()));
   EXPECT_EQ(Sounds("Whistle"), 2);
   EXPECT_EQ(referee->state, PLAYING);
-  EXPECT_EQ(keeper->state, GoalKeeper_Script::RESTING);
+  EXPECT_EQ(keeper->state, StandInKeeper::RESTING);
 }
 
 TEST_F(BoundaryTest, BallOverAGoalLineAwardsTheSetPieceFromTheNearerCorner) {
@@ -204,10 +208,10 @@ TEST_F(BoundaryTest, NothingHappensOnAGoalLineDuringTheGoalPause) {
 }
 
 TEST_F(BoundaryTest, SendingBackLeavesBodiesThatAreNotOutfieldPlayersAlone) {
-  SendPlayerBack(keeper->game_object(), *referee, *ball);
-  SendPlayerBack(*ball_object, *referee, *ball);
-  EXPECT_EQ(keeper->state, GoalKeeper_Script::RESTING);
-  SendPlayerBack(rival->game_object(), *referee, *ball);
+  referee->SendPlayerBack(keeper->game_object());
+  referee->SendPlayerBack(*ball_object);
+  EXPECT_EQ(keeper->state, StandInKeeper::RESTING);
+  referee->SendPlayerBack(rival->game_object());
   EXPECT_TRUE(SentBack(*rival));
 }
 
@@ -218,10 +222,10 @@ TEST_F(BoundaryTest, AKeeperLeavingItsAreaWalksBackAndOthersAreIgnored) {
     other_keeper = &AddKeeper("GoalKeeper", {0, 0.3f, -49}, true).game_object();
   }
   for (kick::GameObject* k : {&keeper->game_object(), other_keeper}) {
-    auto* gk = k->get_component<GoalKeeper_Script>();
-    gk->state = GoalKeeper_Script::STOLE_BALL;
+    auto* gk = k->get_component<StandInKeeper>();
+    gk->state = StandInKeeper::STOLE_BALL;
     area->trigger_leave(ColliderOf(*k));
-    EXPECT_EQ(gk->state, GoalKeeper_Script::GO_ORIGIN);
+    EXPECT_EQ(gk->state, StandInKeeper::GO_ORIGIN);
   }
   walker->set_state(PS::MOVE_AUTOMATIC);
   area->trigger_leave(ColliderOf(walker->game_object()));

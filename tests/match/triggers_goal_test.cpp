@@ -31,7 +31,7 @@ class GoalTest : public PitchTest {
       scorer = &AddPlayer("PlayerTeam1", {0, 0.3f, 40});
       their_keeper = &AddKeeper("GoalKeeper_Oponent", {0, 0.3f, 49});
       our_keeper = &AddKeeper("GoalKeeper", {0, 0.3f, -49});
-      for (GoalKeeper_Script* k : {their_keeper, our_keeper}) {
+      for (StandInKeeper* k : {their_keeper, our_keeper}) {
         auto& anim = k->game_object().add_component<kick::Animation>();
         anim.add_clip(kick::ClipBuilder("rest", 1.0f, kick::WrapMode::Loop).build());
         anim.add_clip(kick::ClipBuilder("goalkeeper_catch_ball", 0.6f).build());
@@ -45,7 +45,7 @@ class GoalTest : public PitchTest {
     events.clear();
   }
 
-  Goal_Script& AddGoal(const std::string& name, GoalKeeper_Script& keeper, Vec3 at,
+  Goal_Script& AddGoal(const std::string& name, StandInKeeper& keeper, Vec3 at,
                        std::shared_ptr<kick::Mesh> mesh) {
     kick::GameObject& net = engine.create_object(name + " net");
     net.transform().set_position(at);
@@ -54,15 +54,16 @@ class GoalTest : public PitchTest {
     auto& goal = engine.create_object(name).add_component<Goal_Script>();
     goal.goalKeeper = &keeper.game_object();
     goal.ingame = referee;
+    goal.sphere = ball;
     goal.red = &renderer;
     return goal;
   }
 
   kick::Collider& BallCollider() { return *ball_object->get_component<kick::Collider>(); }
 
-  Player_Script* scorer = nullptr;
-  GoalKeeper_Script* their_keeper = nullptr;
-  GoalKeeper_Script* our_keeper = nullptr;
+  StandInPlayer* scorer = nullptr;
+  StandInKeeper* their_keeper = nullptr;
+  StandInKeeper* our_keeper = nullptr;
   Goal_Script* their_goal = nullptr;
   Goal_Script* our_goal = nullptr;
 };
@@ -90,8 +91,8 @@ TEST_F(GoalTest, AGoalCountsForTheSideThatScoredInAnyPhaseButThePause) {
     referee->timeToChangeState = -3;
     ball->set_owner(&scorer->game_object());
     events.clear();
-    GoalKeeper_Script* keeper = c.in_their_net ? their_keeper : our_keeper;
-    keeper->state = GoalKeeper_Script::JUMP_LEFT;
+    StandInKeeper* keeper = c.in_their_net ? their_keeper : our_keeper;
+    keeper->state = StandInKeeper::JUMP_LEFT;
 
     (c.in_their_net ? their_goal : our_goal)->trigger_enter(BallCollider());
 
@@ -111,7 +112,7 @@ TEST_F(GoalTest, AGoalCountsForTheSideThatScoredInAnyPhaseButThePause) {
     EXPECT_EQ(referee->state, GOAL);
     EXPECT_FLOAT_EQ(referee->timeToChangeState, 2.0f);
     EXPECT_FALSE(ball->owner);
-    EXPECT_EQ(keeper->state, GoalKeeper_Script::GOAL_KICK);
+    EXPECT_EQ(keeper->state, StandInKeeper::GOAL_KICK);
     EXPECT_EQ(Sounds("Goal"), 1);
     const auto messages = Events("message");
     ASSERT_EQ(messages.size(), 1u);
@@ -143,7 +144,7 @@ TEST_F(GoalTest, OnlyTheBallCountsOrBulgesTheNet) {
   their_goal->trigger_stay(*body);
   EXPECT_EQ(referee->state, PLAYING);
   EXPECT_EQ(referee->score_local, 0);
-  EXPECT_EQ(their_keeper->state, GoalKeeper_Script::RESTING);
+  EXPECT_EQ(their_keeper->state, StandInKeeper::RESTING);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(mesh.revision, revision);
 }
@@ -187,6 +188,7 @@ class NetTest : public GoalTest {
       goal = &engine.create_object("big goal").add_component<Goal_Script>();
       goal->goalKeeper = &their_keeper->game_object();
       goal->ingame = referee;
+      goal->sphere = ball;
       goal->red = net;
     }
     engine.step_frame();

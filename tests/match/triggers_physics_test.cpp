@@ -13,7 +13,7 @@ namespace {
 
 using kick::Vec3;
 using pitch_test::PitchTest;
-using PS = Player_Script;
+using PS = StandInPlayer;
 
 // The far half of a pitch with real volumes: the ball and the bodies move under the
 // physics world and the volumes hear about them from its steps.
@@ -27,7 +27,10 @@ class PitchVolumes : public PitchTest {
       runner = &AddPlayer("PlayerTeam1", {29, 0.3f, -10}, /*body=*/true);
       keeper = &AddKeeper("GoalKeeper_Oponent", {4, 0.3f, 44}, /*body=*/true);
 
-      Volume("Touch line", {33.5f, 1, 0}, {3, 4, 110}).add_component<Banda_Script>();
+      auto& touch_line =
+          Volume("Touch line", {33.5f, 1, 0}, {3, 4, 110}).add_component<Banda_Script>();
+      touch_line.sphere = ball;
+      touch_line.referee = referee;
 
       auto& line = Volume("Goal line", {20, 1, 51.5f}, {24, 4, 3});
       line.set_tag("Corner_Oponent");
@@ -39,6 +42,8 @@ class PitchVolumes : public PitchTest {
       goal_line->upPosition = up;
       goal_line->downPosition = down;
       goal_line->goalKeeper = &keeper->game_object();
+      goal_line->sphere = ball;
+      goal_line->referee = referee;
 
       kick::GameObject& net_object = engine.create_object("net");
       net_object.transform().set_position({0, 0.3f, 51});
@@ -49,13 +54,14 @@ class PitchVolumes : public PitchTest {
       goal = &Volume("Goal", {0, 1.52f, 51}, {7.32f, 2.44f, 2}).add_component<Goal_Script>();
       goal->goalKeeper = &keeper->game_object();
       goal->ingame = referee;
+      goal->sphere = ball;
       goal->red = net;
 
       Volume("Penalty area", {0, 1, 41.75f}, {40.3f, 4, 16.5f}).add_component<Area_Script>();
 
       kick::GameObject& hud = engine.create_object("score");
       score_text = &hud.add_component<kick::Text>();
-      hud.add_component<ScoreHUD>();
+      hud.add_component<ScoreHUD>().inGame = referee;
     }
     engine.step_frame();
     Settle();
@@ -83,7 +89,7 @@ class PitchVolumes : public PitchTest {
   }
 
   PS* runner = nullptr;
-  GoalKeeper_Script* keeper = nullptr;
+  StandInKeeper* keeper = nullptr;
   Corner_Script* goal_line = nullptr;
   Goal_Script* goal = nullptr;
   kick::MeshRenderer* net = nullptr;
@@ -151,18 +157,18 @@ TEST_F(PitchVolumes, AShotInCountsOnceAndTheScoreLineShowsItInTheSameFrame) {
   EXPECT_EQ(Events("goal").size(), 1u);
   EXPECT_EQ(Sounds("Goal"), 1);
   EXPECT_EQ(referee->state, GOAL);
-  EXPECT_EQ(keeper->state, GoalKeeper_Script::GOAL_KICK);
+  EXPECT_EQ(keeper->state, StandInKeeper::GOAL_KICK);
   // The ball stays in the goal: the net is re-shaped every physics step meanwhile.
   EXPECT_GT(net->mesh->revision, revision + 40);
 }
 
 TEST_F(PitchVolumes, AKeeperSteppingOutOfItsAreaTurnsBackAtOnce) {
-  keeper->state = GoalKeeper_Script::STOLE_BALL;
+  keeper->state = StandInKeeper::STOLE_BALL;
   engine.run_frames(5);
-  EXPECT_EQ(keeper->state, GoalKeeper_Script::STOLE_BALL);  // inside, entering changes nothing
+  EXPECT_EQ(keeper->state, StandInKeeper::STOLE_BALL);  // inside, entering changes nothing
   const int frames = StepUntil([&] {
     keeper->transform().translate({0, 0, -0.2f});
-    return keeper->state == GoalKeeper_Script::GO_ORIGIN;
+    return keeper->state == StandInKeeper::GO_ORIGIN;
   });
   ASSERT_GT(frames, 0);
   // Its capsule left the area when its centre was within a radius of the edge.

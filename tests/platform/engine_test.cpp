@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/animation/animation.h"
 #include "platform/core/log.h"
+#include "platform/core/required.h"
 
 namespace kick {
 namespace {
@@ -159,6 +161,121 @@ TEST(Engine, FindsByTagNameAndType) {
   EXPECT_EQ(engine.find_object_of_type<Counter>(), b.get_component<Counter>());
 }
 
+using Objects = std::vector<GameObject*>;
+
+TEST(EngineTags, QueriesFollowCreationOrderWhateverTheOrderOfTagging) {
+  Engine engine;
+  auto& a = engine.create_object("a");
+  auto& b = engine.create_object("b");
+  auto& c = engine.create_object("c");
+  auto& d = engine.create_object("d");
+  d.set_tag("Team");
+  b.set_tag("Team");
+  a.set_tag("Team");
+  EXPECT_EQ(engine.find_all_with_tag("Team"), (Objects{&a, &b, &d}));
+  EXPECT_EQ(engine.find_with_tag("Team"), &a);
+
+  b.set_tag("Bench");
+  b.set_tag("Team");  // back in its place, not at the end
+  EXPECT_EQ(engine.find_all_with_tag("Team"), (Objects{&a, &b, &d}));
+  a.set_tag("Bench");
+  EXPECT_EQ(engine.find_all_with_tag("Team"), (Objects{&b, &d}));
+  EXPECT_EQ(engine.find_all_with_tag("Bench"), (Objects{&a}));
+  EXPECT_EQ(engine.find_all_with_tag("Untagged"), (Objects{&c}));
+  EXPECT_EQ(engine.find_with_tag("Nobody"), nullptr);
+
+  b.set_active(false);
+  EXPECT_EQ(engine.find_with_tag("Team"), &d);
+  EXPECT_EQ(engine.find_with_tag("Team", true), &b);
+  EXPECT_EQ(engine.find_all_with_tag("Team", true), (Objects{&b, &d}));
+}
+
+TEST(EngineTags, DestroyedObjectsAndTheLastScenesAreNotFound) {
+  Engine engine;
+  engine.register_scene(0, [](Engine& e) {
+    e.create_object("first").set_tag("Team");
+    auto& second = e.create_object("second");
+    second.set_tag("Team");
+    e.create_object("second's child", &second).set_tag("Team");
+  });
+  engine.register_scene(1, [](Engine& e) { e.create_object("match").set_tag("Team"); });
+  engine.load_scene_now(0);
+  auto& survivor = engine.create_object("survivor");
+  engine.keep_across_loads(survivor);
+  survivor.set_tag("Team");
+
+  // The child goes with its parent; both leave the queries as soon as they are marked.
+  engine.destroy(engine.find("second"));
+  EXPECT_EQ(engine.find_all_with_tag("Team").size(), 2u);
+  engine.step_frame();
+  ASSERT_EQ(engine.find_all_with_tag("Team").size(), 2u);
+  EXPECT_EQ(engine.find_all_with_tag("Team")[0]->name(), "first");
+
+  engine.load_scene_now(1);
+  auto& late = engine.create_object("late");
+  late.set_tag("Team");
+  Objects team = engine.find_all_with_tag("Team", true);
+  ASSERT_EQ(team.size(), 3u);
+  EXPECT_EQ(team[0], &survivor);
+  EXPECT_EQ(team[1]->name(), "match");
+  EXPECT_EQ(team[2], &late);
+}
+
+// Random creations, tag changes, activity changes, destroys, frames and scene loads; after
+// each, every query answers as a walk over all the objects in creation order would.
+TEST(EngineTags, QueriesAgreeWithAWalkOverEveryObject) {
+  const std::vector<std::string> tags = {"Untagged", "PlayerTeam1", "OponentTeam"};
+  Random random(8);
+  auto any_tag = [&] { return tags[random.range(0, static_cast<int>(tags.size()))]; };
+  Engine engine;
+  std::vector<Ref<GameObject>> made;  // in creation order
+  auto some_live = [&]() -> GameObject* {
+    if (made.empty()) return nullptr;
+    GameObject* o = made[random.range(0, static_cast<int>(made.size()))].get();
+    return o && !o->destroyed() ? o : nullptr;
+  };
+  auto create = [&](Engine& e) {
+    GameObject* parent = random.value() < 0.3f ? some_live() : nullptr;
+    GameObject& o = e.create_object("o", parent);
+    o.set_tag(any_tag());
+    made.emplace_back(o);
+  };
+  engine.register_scene(0, [&](Engine& e) {
+    for (int i = 0; i < 4; ++i) create(e);
+  });
+
+  for (int round = 0; round < 400; ++round) {
+    int op = random.range(0, 10);
+    GameObject* o = some_live();
+    if (op < 3) {
+      create(engine);
+    } else if (op < 6) {
+      if (o) o->set_tag(any_tag());
+    } else if (op < 7) {
+      if (o) o->set_active(!o->active_self());
+    } else if (op < 8) {
+      if (o) engine.destroy(o);
+    } else if (op < 9) {
+      engine.step_frame();
+    } else {
+      if (o && random.value() < 0.5f) engine.keep_across_loads(*o);
+      engine.load_scene_now(0);
+    }
+    for (const std::string& tag : tags)
+      for (bool include_inactive : {false, true}) {
+        Objects expected;
+        for (const Ref<GameObject>& r : made)
+          if (r && !r->destroyed() && r->tag() == tag &&
+              (include_inactive || r->active_in_hierarchy()))
+            expected.push_back(r.get());
+        ASSERT_EQ(engine.find_all_with_tag(tag, include_inactive), expected)
+            << "round " << round << ", tag " << tag;
+        ASSERT_EQ(engine.find_with_tag(tag, include_inactive),
+                  expected.empty() ? nullptr : expected.front());
+      }
+  }
+}
+
 TEST(Engine, SceneLoadKeepsOnlyObjectsMarkedToSurvive) {
   Engine engine;
   int builds = 0;
@@ -258,6 +375,18 @@ TEST(Engine, GuiCommandsGoWithTheLastObjectThatDrewThem) {
   engine.destroy(o);
   engine.run_frames(2);
   EXPECT_TRUE(engine.gui().commands().empty());
+}
+
+// A required component that the content forgot is named once, at build, and stood in for.
+TEST(RequiredComponent, AMissingOneIsSaidOnceAndStoodInFor) {
+  Engine engine;
+  GameObject& o = engine.create_object("keeper");
+  LogCapture log;
+  kick::Animation& first = require_component<kick::Animation>(o, "Animation");
+  kick::Animation& again = require_component<kick::Animation>(o, "Animation");
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(o.get_component<kick::Animation>(), &first);
+  EXPECT_EQ(log.count("\"keeper\" has no Animation component"), 1);
 }
 
 }  // namespace

@@ -73,13 +73,12 @@ TEST_F(KeeperContact, IgnoredOutsideOpenPlayAndForAnythingButTheBall) {
   EXPECT_EQ(referee->lastTouched.get(), carrier);
 }
 
-TEST_F(KeeperContact, TheRefereeIsLookedUpOnTheMainCameraEveryTime) {
-  // A second referee elsewhere is not the one that counts.
-  kick::GameObject* camera = engine.find_with_tag("MainCamera");
-  camera->set_tag("Untagged");
+TEST_F(KeeperContact, OnlyTheRefereeTheKeeperWasGivenCounts) {
+  // Without it the keeper cannot tell open play from a stoppage, so it leaves the ball be.
+  keeper->inGame = nullptr;
   touch(K::STOLE_BALL, 0.2f);
   EXPECT_EQ(keeper->state, K::STOLE_BALL);
-  camera->set_tag("MainCamera");
+  keeper->inGame = referee;
   touch(K::STOLE_BALL, 0.2f);
   EXPECT_EQ(keeper->state, K::GET_BALL_DOWN);
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "match/in_game_state.h"
+#include "match/mini_match.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/clip_builder.h"
 #include "platform/core/engine.h"
@@ -16,7 +18,9 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "players/goalkeeper.h"
+#include "players/player.h"
 #include "progress/constants.h"
+#include "progress/fresh_run.h"
 
 namespace keeper_test {
 
@@ -43,60 +47,39 @@ inline float yaw_between(Vec3 from, Vec3 to) {
 class KeeperTest : public ::testing::Test {
  protected:
   KeeperTest() {
-    Constants::reset_for_tests();
     kick::log::set_quiet(true);  // the ball's set-up complaints; tests capture what they check
     auto batch = engine.batch();
-    kick::GameObject& camera = engine.create_object("Main Camera");
-    camera.set_tag("MainCamera");
-    referee = &camera.add_component<InGameState_Script>();
-    referee->set_enabled(false);
+    referee = &match.AddReferee();
+    ball = &match.AddBall({.at = {0, 0.52f, 20}, .mass = kBallMass});
+    ball_object = match.ball_object;
+    ball_body = match.body;
+    ball_collider = match.ball_collider;
+    centre = &match.AddCentre("centro_campo", {0, 0.3f, 0});
 
-    ball_object = &engine.create_object("Ball");
-    ball_object->set_tag("Ball");
-    ball_object->transform().set_position({0, 0.52f, 20});
-    ball_body = &ball_object->add_component<kick::RigidBody>();
-    ball_body->set_mass(kBallMass);
-    ball_body->set_use_gravity(false);  // velocities stay exactly what the keeper gave
-    ball_collider = &ball_object->add_component<kick::SphereCollider>();
-    ball_collider->set_radius(0.22f);
-    ball = &ball_object->add_component<Sphere>();
-    ball->set_enabled(false);
-
-    centre = &engine.create_object("centro_campo");
-    centre->transform().set_position({0, 0.3f, 0});
-
-    keeper_object = &engine.create_object("GoalKeeper");
-    keeper_object->set_tag("GoalKeeper");
-    keeper_object->transform().set_position(kSpot);
-    anim = &keeper_object->add_component<kick::Animation>();
-    add_clip("goalkeeper_rest", 1.0f, kick::WrapMode::Loop);
-    add_clip("running", 0.6f, kick::WrapMode::Loop);
-    add_clip("goalkeeper_get_ball_front", 0.5f);
-    add_clip("goalkeeper_catch_ball", 0.6f);
-    add_clip("goalkeeper_throw_out", 1.0f);
-    for (const char* dive : {"goalkeeper_clear_left_up", "goalkeeper_clear_right_up",
-                             "goalkeeper_clear_left_down", "goalkeeper_clear_right_down"})
-      add_clip(dive, 1.0f);
-    keeper_body = &keeper_object->add_component<kick::RigidBody>();
-    keeper_body->set_is_kinematic(true);
-    capsule = &keeper_object->add_component<kick::CapsuleCollider>();
-    capsule->set_radius(0.35f);
-    capsule->set_height(1.8f);
-    capsule->set_center({0, 0.9f, 0});
-    hand = &engine.create_object("hand_R", keeper_object);
-    hand->transform().set_local_position(kHandLocal);
-    hand->transform().set_local_rotation(kick::from_euler({10, 40, 5}));
-
-    keeper = &keeper_object->add_component<GoalKeeper_Script>();
-    keeper->sphere = ball;
-    keeper->centro_campo = centre;
-    keeper->hand_bone = hand;
-    keeper->capsuleCollider = capsule;
+    using kick::WrapMode;
+    keeper = &match.AddKeeper({.name = "GoalKeeper",
+                               .tag = match_tags::kUserKeeper,
+                               .at = kSpot,
+                               .live = true,
+                               .body = true,
+                               .clips = {{"goalkeeper_rest", 1.0f, WrapMode::Loop},
+                                         {"running", 0.6f, WrapMode::Loop},
+                                         {"goalkeeper_get_ball_front", 0.5f},
+                                         {"goalkeeper_catch_ball", 0.6f},
+                                         {"goalkeeper_throw_out", 1.0f},
+                                         {"goalkeeper_clear_left_up", 1.0f},
+                                         {"goalkeeper_clear_right_up", 1.0f},
+                                         {"goalkeeper_clear_left_down", 1.0f},
+                                         {"goalkeeper_clear_right_down", 1.0f}},
+                               .hand = kHandLocal,
+                               .hand_rotation = kick::from_euler({10, 40, 5})});
+    keeper_object = &keeper->game_object();
+    anim = keeper_object->get_component<kick::Animation>();
+    keeper_body = keeper_object->get_component<kick::RigidBody>();
+    capsule = keeper_object->get_component<kick::CapsuleCollider>();
+    hand = keeper_object->find_child("hand_R");
   }
-  ~KeeperTest() override {
-    Constants::reset_for_tests();
-    kick::log::set_quiet(false);
-  }
+  ~KeeperTest() override { kick::log::set_quiet(false); }
 
   void add_clip(const char* name, float length, kick::WrapMode wrap = kick::WrapMode::Once) {
     anim->add_clip(kick::ClipBuilder(name, length, wrap).build());
@@ -124,7 +107,9 @@ class KeeperTest : public ::testing::Test {
   Vec3 keeper_position() const { return keeper_object->transform().position(); }
   Vec3 keeper_forward() const { return keeper_object->transform().forward(); }
 
+  FreshRun run;
   kick::Engine engine;
+  mini_match::MiniMatch<Player_Script, GoalKeeper_Script> match{engine};
   InGameState_Script* referee = nullptr;
   kick::GameObject* ball_object = nullptr;
   kick::RigidBody* ball_body = nullptr;

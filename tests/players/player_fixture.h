@@ -15,20 +15,19 @@
 
 #include "audio/audio_manager.h"
 #include "match/in_game_state.h"
-#include "match/layers.h"
+#include "match/mini_match.h"
 #include "match/sphere.h"
+#include "match/tags.h"
 #include "platform/animation/animation.h"
-#include "platform/animation/clip_builder.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
-#include "platform/store/prefs_store.h"
+#include "players/goalkeeper.h"
 #include "players/player.h"
 #include "progress/constants.h"
+#include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
 namespace player_test {
@@ -77,97 +76,56 @@ class FedInput : public kick::InputSource {
 class PlayerFixture : public ::testing::Test {
  protected:
   PlayerFixture() {
-    Constants::reset_for_tests();
     kick::log::set_quiet(true);  // missing sounds and scene pieces the fixture leaves out
-    PlayerPrefsManager::Bind(prefs.get());
     engine.events().set_writer(
         [this](const std::string& line) { events.push_back(nlohmann::json::parse(line)); });
     engine.set_input_source(&input);
     kick::PhysicsWorld::of(engine);
 
     auto batch = engine.batch();
-    referee = &engine.create_object("Referee");
-    referee->set_tag("MainCamera");
     // High behind the user's half, looking up the pitch.
-    referee->transform().set_position({0, 15, -15});
-    referee->transform().look_at({0, 0, 5});
-    camera = &referee->add_component<kick::Camera>();
-    inGame = &referee->add_component<InGameState_Script>();
-    inGame->set_enabled(false);
-
-    ballObject = &engine.create_object("Ball");
-    ballObject->set_tag("Ball");
-    ballObject->transform().set_position(kFarBall);
-    ballBody = &ballObject->add_component<kick::RigidBody>();
-    ballBody->set_mass(kBallMass);
-    ballBody->set_drag(0);
-    ballBody->set_use_gravity(false);
-    ballObject->add_component<kick::SphereCollider>().set_radius(0.22f);
-    ball = &ballObject->add_component<Sphere>();
-    ball->set_enabled(false);
-    inGame->sphere = ball;
+    inGame = &match.AddReferee(
+        {.name = "Referee", .camera = true, .at = Vec3{0, 15, -15}, .looks_at = Vec3{0, 0, 5}});
+    referee = &inGame->game_object();
+    camera = match.camera;
+    ball = &match.AddBall({.at = kFarBall, .mass = kBallMass, .drag = 0.0f});
+    ballObject = match.ball_object;
+    ballBody = match.body;
 
     GameObject& sound = engine.create_object("AudioManager");
     sound.add_component<AudioManager>();
   }
-  ~PlayerFixture() override {
-    PlayerPrefsManager::Bind(nullptr);
-    Constants::reset_for_tests();
-    kick::log::set_quiet(false);
-  }
+  ~PlayerFixture() override { kick::log::set_quiet(false); }
 
   static constexpr float kBallMass = 2.0f;
   static constexpr Vec3 kFarBall{0, 40, 200};  // out of everyone's way
 
   // A player standing at `feet`, facing `heading` degrees (0 is +z, 90 is +x).
-  Player_Script& AddPlayer(const std::string& name, const std::string& tag, Vec3 feet,
+  Player_Script& AddPlayer(const std::string& name, std::string_view tag, Vec3 feet,
                            float heading = 0) {
     auto batch = engine.batch();
-    GameObject& o = engine.create_object(name);
-    o.set_tag(tag);
-    o.transform().set_position(feet);
-    o.transform().set_rotation(Yaw(heading));
-    auto& clips = o.add_component<kick::Animation>();
     using kick::WrapMode;
-    const std::pair<const char*, std::pair<float, WrapMode>> table[] = {
-        {"rest", {1.0f, WrapMode::Loop}},
-        {"starting", {0.3f, WrapMode::Once}},
-        {"starting_ball", {0.3f, WrapMode::Once}},
-        {"running", {0.6f, WrapMode::Loop}},
-        {"running_ball", {0.6f, WrapMode::Loop}},
-        {"pass", {0.8f, WrapMode::Once}},
-        {"shoot", {0.8f, WrapMode::Once}},
-        {"turn", {0.6f, WrapMode::Once}},
-        {"tackle", {1.0f, WrapMode::Once}},
-        {"fight", {0.8f, WrapMode::Once}},
-        {"jump_backwards_bucle", {0.5f, WrapMode::Once}},
-    };
-    for (const auto& [clip, shape] : table)
-      clips.add_clip(kick::ClipBuilder(clip, shape.first, shape.second).build());
-    o.add_component<kick::RigidBody>().set_is_kinematic(true);
-    auto& capsule = o.add_component<kick::CapsuleCollider>();
-    capsule.set_radius(0.35f);
-    capsule.set_height(1.8f);
-    capsule.set_center({0, 0.9f, 0});
-
-    GameObject& head = engine.create_object("head", &o);
-    head.transform().set_local_position({0, 1.65f, 0});
-    GameObject& hand = engine.create_object("hand_R", &o);
-    hand.transform().set_local_position({0.3f, 1.0f, 0});
-    GameObject& touch = engine.create_object("Touch", &o);
-    touch.set_tag("Touch");
-    touch.set_layer(match_layers::kTouch);
-    auto& tappable = touch.add_component<kick::SphereCollider>();
-    tappable.set_is_trigger(true);
-    tappable.set_radius(1.0f);
-    tappable.set_center({0, 0.9f, 0});
-
-    auto& p = o.add_component<Player_Script>();
+    auto& p = match.AddPlayer({.name = name,
+                               .tag = tag,
+                               .at = feet,
+                               .rotation = Yaw(heading),
+                               .live = true,
+                               .body = true,
+                               .clips = {{"rest", 1.0f, WrapMode::Loop},
+                                         {"starting", 0.3f},
+                                         {"starting_ball", 0.3f},
+                                         {"running", 0.6f, WrapMode::Loop},
+                                         {"running_ball", 0.6f, WrapMode::Loop},
+                                         {"pass", 0.8f},
+                                         {"shoot", 0.8f},
+                                         {"turn", 0.6f},
+                                         {"tackle", 1.0f},
+                                         {"fight", 0.8f},
+                                         {"jump_backwards_bucle", 0.5f}},
+                               .hand = Vec3{0.3f, 1.0f, 0},
+                               .head = Vec3{0, 1.65f, 0},
+                               .tap_target = true});
     p.Name = name;
-    p.sphere = ball;
-    p.inGame = inGame;
-    p.headTransform = &head;
-    p.hand_bone = &hand;
     p.barTexture = barTexture;
     p.barStaminaTexture = barStaminaTexture;
     return p;
@@ -204,9 +162,10 @@ class PlayerFixture : public ::testing::Test {
     return names;
   }
 
-  std::unique_ptr<kick::PrefsStore> prefs = kick::PrefsStore::open_in_memory();
+  FreshRun run;
   FedInput input;
   kick::Engine engine;
+  mini_match::MiniMatch<Player_Script, GoalKeeper_Script> match{engine};
   GameObject* referee = nullptr;
   kick::Camera* camera = nullptr;
   InGameState_Script* inGame = nullptr;

@@ -200,7 +200,7 @@ TEST(Constants, StartWithTheirProgramStartValues) {
   Constants::showWorldCup = Constants::isGameOver = Constants::pass = Constants::shoot = true;
   Constants::TouchingPlayer = true;
   Constants::scenetoload = 1;
-  Constants::reset_for_tests();
+  Constants::reset();
 
   EXPECT_EQ(Constants::CurrentMode, 0);
   EXPECT_EQ(Constants::CurrentLevel, 0);

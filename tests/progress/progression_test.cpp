@@ -224,7 +224,7 @@ TEST(Progression, ReturningFromAMatchMarksOnlyThatModesScreen) {
     EXPECT_EQ(Constants::showWorldCup, c.world_cup) << c.mode;
     EXPECT_EQ(Constants::scenetoload, 0);
   }
-  Constants::reset_for_tests();
+  Constants::reset();
 }
 
 TEST(NationalTeams, NamesMatchExactlyAndFlagsFollowTableOrder) {

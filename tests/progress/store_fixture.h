@@ -1,29 +1,25 @@
 #pragma once
-// Each test gets its own preference file, bound to PlayerPrefsManager, and program-start
-// globals; the file can be read back with the sqlite3 tool.
+// Each test gets its own preference file, bound to PlayerPrefsManager, and starts like a
+// fresh run; the file can be read back with the sqlite3 tool.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/prefs_test_support.h"
 #include "platform/store/prefs_store.h"
-#include "progress/constants.h"
-#include "progress/player_prefs_manager.h"
+#include "progress/run_state.h"
 
 class StoreTest : public ::testing::Test {
  public:
   void SetUp() override {
-    Constants::reset_for_tests();
     store_ = kick::PrefsStore::open(path_);
     ASSERT_TRUE(store_->persistent());
-    PlayerPrefsManager::Bind(store_.get());
+    run_.emplace(store_.get());
   }
-  void TearDown() override {
-    PlayerPrefsManager::Bind(nullptr);
-    Constants::reset_for_tests();
-  }
+  void TearDown() override { run_.reset(); }
 
   // "type:value" of a key in the file, "" when absent.
   std::string stored(const std::string& key) const { return kick::test::stored(path_, key); }
@@ -45,4 +41,5 @@ class StoreTest : public ::testing::Test {
   kick::test::TempDir dir_;
   std::string path_ = dir_.file("prefs.db");
   std::unique_ptr<kick::PrefsStore> store_;
+  std::optional<RunState> run_;  // binds store_ and starts from program-start globals
 };

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "content/meshes.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
@@ -135,8 +134,13 @@ class GlTest : public ::testing::Test {
   // A square of side 2 × `half` in the plane z = `z`, wound to face `normal` (±z).
   static std::shared_ptr<Mesh> square(float half, float z, Vec3 normal, float x = 0) {
     auto m = std::make_shared<Mesh>();
-    content::AddQuad(*m, {x - half, -half, z}, {x + half, -half, z}, {x + half, half, z},
-                     {x - half, half, z}, normal);
+    m->vertices = {{x - half, -half, z}, {x + half, -half, z}, {x + half, half, z},
+                   {x - half, half, z}};
+    m->normals.assign(4, normal);
+    m->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Counter-clockwise as seen from the side the normal points to.
+    m->indices = normal.z >= 0 ? std::vector<uint32_t>{0, 1, 2, 0, 2, 3}
+                               : std::vector<uint32_t>{0, 2, 1, 0, 3, 2};
     m->revision = 1;
     return m;
   }

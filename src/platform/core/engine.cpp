@@ -23,6 +23,8 @@ Engine::~Engine() {
 GameObject& Engine::create_object(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& o = *objects_.back();
+  o.creation_order_ = objects_created_++;
+  tags_.add(o);
   if (parent) o.set_parent(parent, false);
   return o;
 }
@@ -54,17 +56,20 @@ GameObject* Engine::find(std::string_view name) const {
 }
 
 GameObject* Engine::find_with_tag(std::string_view tag, bool include_inactive) const {
-  for (auto& o : objects_)
-    if ((include_inactive || o->active_in_hierarchy()) && !o->destroyed() && o->tag() == tag) return o.get();
+  for (GameObject* o : tags_.with(tag))
+    if ((include_inactive || o->active_in_hierarchy()) && !o->destroyed()) return o;
   return nullptr;
 }
 
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag, bool include_inactive) const {
   std::vector<GameObject*> found;
-  for (auto& o : objects_)
-    if ((include_inactive || o->active_in_hierarchy()) && !o->destroyed() && o->tag() == tag)
-      found.push_back(o.get());
+  for (GameObject* o : tags_.with(tag))
+    if ((include_inactive || o->active_in_hierarchy()) && !o->destroyed()) found.push_back(o);
   return found;
+}
+
+void Engine::tag_changed(GameObject& object, std::string_view old_tag) {
+  tags_.retag(object, old_tag);
 }
 
 void Engine::component_attached(Behaviour& b) {
@@ -241,6 +246,7 @@ void Engine::free_objects(std::vector<GameObject*> doomed) {
     Transform* p = o->transform_.parent_;
     if (p && !set.count(&p->game_object())) o->transform_.detach_from_parent();
   }
+  tags_.remove(set);
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return set.count(o.get()) != 0; });
 }
 

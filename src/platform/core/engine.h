@@ -21,6 +21,7 @@
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/tag_index.h"
 #include "platform/core/templates.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -129,6 +130,7 @@ class Engine {
   friend class GameObject;
   friend class Behaviour;
   void component_attached(Behaviour& b);
+  void tag_changed(GameObject& object, std::string_view old_tag);
   void create(Behaviour& b);           // creation step and registration
   void update_live(Behaviour& b);      // on_enable / on_disable as activity changes
   void close_batch();
@@ -153,6 +155,8 @@ class Engine {
   InputSource* input_source_ = nullptr;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, children too
+  uint64_t objects_created_ = 0;                      // gives each its creation order
+  TagIndex tags_;                                     // objects_ by tag, in the same order
   std::vector<Behaviour*> pending_create_;            // added inside a batch
   std::vector<Behaviour*> pending_start_;
   std::vector<Behaviour*> frame_steps_;

@@ -9,6 +9,13 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  engine_->tag_changed(*this, old);
+}
+
 GameObject* GameObject::parent() const {
   return transform_.parent() ? &transform_.parent()->game_object() : nullptr;
 }

@@ -3,6 +3,7 @@
 // engine owns every object; an object owns its components, and its children go
 // with it when it is destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ class GameObject final : public Object {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   bool compare_tag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void set_layer(int layer) { layer_ = layer; }
@@ -35,6 +36,8 @@ class GameObject final : public Object {
   void set_active(bool active);
   bool destroyed() const { return destroy_marked_; }
   bool kept_across_loads() const { return keep_across_loads_; }
+  // Rises with each object the engine creates; the engine's object list is in this order.
+  uint64_t creation_order() const { return creation_order_; }
 
   GameObject* parent() const;
   void set_parent(GameObject* parent, bool keep_world = true);
@@ -68,6 +71,7 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = true;
   bool destroy_marked_ = false;
   bool keep_across_loads_ = false;
+  uint64_t creation_order_ = 0;  // set by the engine when it creates the object
   Transform transform_;
   std::vector<std::unique_ptr<Behaviour>> components_;
 };

@@ -2,11 +2,11 @@
 // Resumable routines: C++20 coroutines owned by a behaviour and resumed by the
 // engine's scheduler on scaled game time.
 //
-//   Routine Loading::LoadLevel() {
-//     co_await wait_seconds(loadingTime);
-//     engine().load_scene(Constants::scenetoload);
+//   Routine Door::OpenLater() {
+//     co_await wait_seconds(delay);
+//     open = true;
 //   }
-//   ... start_routine(LoadLevel());
+//   ... start_routine(OpenLater());
 
 #include <coroutine>
 #include <exception>

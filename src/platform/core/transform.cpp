@@ -45,6 +45,15 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
   owner_.hierarchy_changed();
 }
 
+void Transform::set_as_first_sibling() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end() || it == siblings.begin()) return;
+  siblings.erase(it);
+  siblings.insert(siblings.begin(), this);
+}
+
 Vec3 Transform::position() const {
   return parent_ ? parent_->transform_point(local_position_) : local_position_;
 }

@@ -25,6 +25,8 @@ class Transform {
 
   // Re-parents keeping the world placement (or the local one with keep_world = false).
   void set_parent(Transform* parent, bool keep_world = true);
+  // First among its parent's children: drawn before its siblings, behind them.
+  void set_as_first_sibling();
 
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }

@@ -35,6 +35,8 @@
 #include "platform/core/object.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/ray.h"
+#include "platform/physics/step_events.h"
+#include "platform/physics/trigger_detection.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -100,30 +102,6 @@ class PhysicsWorld final : public EngineSystem {
   friend class RigidBody;
   friend class BoxCollider2D;
 
-  struct TriggerBox {
-    Vec3 min;
-    Vec3 max;
-    Collider* trigger;
-  };
-  struct TriggerPair {
-    uint64_t key;  // lower id in the high half
-    Collider* a;   // lower id
-    Collider* b;
-  };
-  enum class EventKind : uint8_t { Enter, Stay, Leave, Contact };
-  struct PendingEvent {
-    EventKind kind;
-    Ref<Collider> a;
-    Ref<Collider> b;
-    int contact;  // index into contacts_ for a contact
-  };
-  struct PendingContact {
-    std::array<ContactPoint, Contact::kMaxPoints> points;  // normals toward a
-    int point_count;
-    Vec3 velocity_a;
-    Vec3 velocity_b;
-  };
-
   // Registration, from the components.
   void add(Collider& c);
   void remove(Collider& c);
@@ -136,27 +114,28 @@ class PhysicsWorld final : public EngineSystem {
   void velocity_set(RigidBody& b);
   void drag_set(RigidBody& b);
 
-  // Building.
+  // Building the Bullet side of the components (world_build.cpp).
   void rebuild();
   void resolve(Collider& c);
   void build_body(RigidBody& b);
   void teardown(RigidBody& b);
   void drop_own_object(Collider& c);
   RigidBody* find_body(const Collider& c) const;
+  static Collider* collider_of(const btCollisionObject* object, int child);
 
-  // Stepping.
+  // Placements in before a step and out after it (world_sync.cpp).
   void sync();
   void push_placements();
   void place(Collider& c, Vec3 position, Quat rotation);
   void apply_forces();
   void write_back();
+
+  // The step's trigger overlaps (trigger_detection.cpp) and contacts (contact_collection.cpp).
   void detect_triggers();
-  void collect_contacts();
-  void dispatch();
-  bool touching(Collider& a, Collider& b);
+  static bool touching(const Collider& a, const Collider& b);
   bool hears_triggers(Collider& c);
-  static Collider* collider_of(const btCollisionObject* object, int child);
   void add_pair(Collider* x, Collider* y);
+  void collect_contacts();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -179,11 +158,9 @@ class PhysicsWorld final : public EngineSystem {
   double accumulator_ = 0;  // scaled seconds not yet stepped
   int64_t steps_ = 0;
 
-  std::vector<TriggerBox> boxes_;       // this step's trigger boxes, packed
-  std::vector<TriggerPair> pairs_;      // overlapping in the last step, by key
-  std::vector<TriggerPair> new_pairs_;  // being found in this step
-  std::vector<PendingEvent> events_;
-  std::vector<PendingContact> contacts_;
+  std::vector<physics::TriggerBox> trigger_boxes_;  // this step's trigger boxes, packed
+  physics::TriggerPairs trigger_pairs_;             // overlapping from step to step
+  physics::StepEvents events_;                      // this step's, until delivered
 };
 
 }  // namespace kick

@@ -22,7 +22,8 @@ struct Texture : Resource {
 
 struct Sprite : Resource {
   std::shared_ptr<Texture> texture;
-  Rect rect;  // the picture's area within the texture, texture pixels
+  Rect rect;         // the picture's area within the texture, texture pixels
+  std::string name;  // what the picture is called (a flag: its country's title-case name)
 };
 
 struct Font : Resource {

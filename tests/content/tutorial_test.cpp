@@ -21,6 +21,7 @@ struct TutorialTest : FlowTest {
     FlowTest::SetUp();
     auto batch = engine.batch();
     auto& hud = engine.create_object("Controls");
+    hud.set_tag("HudMenu");  // where the tutorial finds the buttons and the stick
     controls = &hud.add_component<InputControls>();
     stick = &hud.add_component<SimpleJoystick>();
   }

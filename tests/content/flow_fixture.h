@@ -16,13 +16,12 @@
 #include "platform/core/engine.h"
 #include "platform/store/prefs_store.h"
 #include "progress/constants.h"
+#include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
 class FlowTest : public ::testing::Test {
  public:
   void SetUp() override {
-    Constants::reset_for_tests();
-    PlayerPrefsManager::Bind(store.get());
     AdsHooks::request = [this](const char* name) { ads.emplace_back(name); };
     install_content(engine);
     register_match_screens(engine);
@@ -32,8 +31,6 @@ class FlowTest : public ::testing::Test {
   void TearDown() override {
     engine.events().set_writer(nullptr);
     AdsHooks::request = nullptr;
-    PlayerPrefsManager::Bind(nullptr);
-    Constants::reset_for_tests();
   }
 
   void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
@@ -69,7 +66,8 @@ class FlowTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::unique_ptr<kick::PrefsStore> store = kick::PrefsStore::open_in_memory();
+  FreshRun run;
+  kick::PrefsStore* store = &run.store();
   std::vector<nlohmann::json> events;
   std::vector<std::string> ads;
   kick::Engine engine;  // last, so it goes first and its destroy steps still see the rest

@@ -1,0 +1,190 @@
+#include "menus/main_menu_handler.h"
+
+#include "audio/audio_manager.h"
+#include "menus/menu_actions.h"
+#include "menus/screens.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_data.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "progress/constants.h"
+#include "progress/game_settings.h"
+#include "progress/player_prefs_manager.h"
+#include "progress/progression.h"
+#include "progress/run_state.h"
+
+kick::Ref<MainMenuHandler> MainMenuHandler::instance;
+bool MainMenuHandler::DropDownOpen = false;
+const RunState::Reset kForgetMainMenu([] {
+  MainMenuHandler::instance.reset();
+  MainMenuHandler::DropDownOpen = false;
+});
+
+namespace {
+
+void ReReadSwitches() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->UpdateAudioStatus();
+}
+
+}  // namespace
+
+void MainMenuHandler::start() {
+  instance = this;
+  if (!engine().find("Music"))
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->playMusic("MusicPlay");
+  ShowSwitch(musicButton.get(), PlayerPrefsManager::GetMusicStatus(), musicOnSprite, musicOffSprite);
+  ShowSwitch(sfxButton.get(), PlayerPrefsManager::GetSfxStatus(), sfxOnSprite, sfxOffSprite);
+  // The switches sit in the drop-down, which may have been left open by an earlier menu.
+  if (musicButton) musicButton->set_active(DropDownOpen);
+  if (sfxButton) sfxButton->set_active(DropDownOpen);
+
+  const progression::CupProgress cups = progression::ReadCupProgress();
+  percentChampion = cups.championship;
+  if (championPercent) championPercent->text = progression::PercentLabel(cups.championship);
+  if (WorldCupPercent) WorldCupPercent->text = progression::PercentLabel(cups.worldCup);
+  if (ChampionSlider) ChampionSlider->fill_amount = cups.championship;
+  if (WorldCupSlider) WorldCupSlider->fill_amount = cups.worldCup;
+  if (progression::IsWorldCupOpen(percentChampion) && WorldCupSlider)
+    if (kick::GameObject* parent = WorldCupSlider->game_object().parent())
+      if (auto* entry = parent->get_component<kick::Image>()) entry->color = {1, 1, 1, 1};
+  ShowIconAds();
+}
+
+void MainMenuHandler::frame_step() {
+  if (!engine().input().back_pressed() || leaving_) return;
+  if (engine().find(screens::kQuitMenuCopy) || !QuitMenu) return;
+  kick::GameObject& prompt = QuitMenu(engine());
+  prompt.set_name(screens::kQuitMenuCopy);
+}
+
+void MainMenuHandler::ShowSwitch(kick::GameObject* button, bool on,
+                                 const std::shared_ptr<kick::Sprite>& on_sprite,
+                                 const std::shared_ptr<kick::Sprite>& off_sprite) {
+  if (!button) return;
+  if (auto* image = button->get_component<kick::Image>()) image->sprite = on ? on_sprite : off_sprite;
+}
+
+bool MainMenuHandler::Leave() {
+  if (leaving_) return false;
+  leaving_ = true;
+  menus::RemoveScreen(*this);
+  return true;
+}
+
+void MainMenuHandler::VsMode() {
+  if (leaving_) return;
+  Constants::CurrentMode = progression::kVsMode;
+  menus::PlaySfx("Play");
+  menus::OpenScreen(engine(), screens::kVsMode);
+  Leave();
+}
+
+void MainMenuHandler::ChampionShip() {
+  if (leaving_) return;
+  Constants::CurrentMode = progression::kChampionship;
+  menus::PlaySfx("Play");
+  menus::OpenScreen(engine(), screens::kChampionship);
+  Leave();
+}
+
+void MainMenuHandler::WorldCup() {
+  if (leaving_) return;
+  menus::PlaySfx("Play");
+  if (!progression::IsWorldCupOpen(percentChampion)) {
+    menus::Popup(std::string(progression::kWorldCupRefusal), 1.0f, 1.0f);
+    return;
+  }
+  Constants::CurrentMode = progression::kWorldCup;
+  menus::OpenScreen(engine(), screens::kWorldCup);
+  Leave();
+}
+
+void MainMenuHandler::PlayButton() {
+  if (leaving_) return;
+  engine().resources().unload_unused();
+  menus::PlaySfx("PlayButtonSfx");
+  menus::OpenScreen(engine(), std::string(screens::kMenuPrefix) + NextMenu);
+  Leave();
+}
+
+void MainMenuHandler::MusicButton() {
+  const bool on = !PlayerPrefsManager::GetMusicStatus();
+  PlayerPrefsManager::SetMusicStatus(on);
+  ShowSwitch(musicButton.get(), on, musicOnSprite, musicOffSprite);
+  ReReadSwitches();
+  menus::PlaySfx("DefaultButtonSfx");
+}
+
+void MainMenuHandler::SfxButton() {
+  const bool on = !PlayerPrefsManager::GetSfxStatus();
+  PlayerPrefsManager::SetSfxStatus(on);
+  ShowSwitch(sfxButton.get(), on, sfxOnSprite, sfxOffSprite);
+  ReReadSwitches();
+  menus::PlaySfx("DefaultButtonSfx");  // after the switch: silent once effects are off
+}
+
+void MainMenuHandler::SettingDropDownButton() {
+  menus::PlaySfx("DefaultButtonSfx");
+  if (musicButton) musicButton->set_active(!DropDownOpen);
+  if (sfxButton) sfxButton->set_active(!DropDownOpen);
+  DropDownOpen = !DropDownOpen;
+}
+
+void MainMenuHandler::PrivacyPolicy() {
+  menus::OpenAddress(engine(), GameSettings::current().privacy_policy_url);
+}
+
+void MainMenuHandler::FacebookButton() {
+  menus::PlaySfx("DefaultButtonSfx");
+  menus::OpenAddress(engine(), GameSettings::current().social_page_url);
+}
+
+void MainMenuHandler::MoreGames() {
+  menus::PlaySfx("DefaultButtonSfx");
+}
+void MainMenuHandler::ShowLeaderBoard() {
+  menus::PlaySfx("DefaultButtonSfx");
+}
+void MainMenuHandler::ShowAchivements() {
+  menus::PlaySfx("DefaultButtonSfx");
+}
+void MainMenuHandler::FBLogOut() {
+  menus::PlaySfx("DefaultButtonSfx");
+}
+void MainMenuHandler::GLogOut() {
+  menus::PlaySfx("DefaultButtonSfx");
+}
+
+void MainMenuHandler::OnIconClick() {
+  menus::OpenStorePage(engine(), currentGamePackageName);
+  ShowIconAds();
+}
+
+void MainMenuHandler::ShowIconAds() {
+  menus::ShowPromotedGame(iconAdsButton.get(), currentGamePackageName);
+}
+
+void QuitMenuHandler::start() {
+  menus::ShowPromotedGames({iconAdsButton1.get(), iconAdsButton2.get(), iconAdsButton3.get()},
+                           {&currentGamePackageName1, &currentGamePackageName2,
+                            &currentGamePackageName3});
+}
+
+void QuitMenuHandler::QuitButton() {
+  engine().resources().unload_unused();
+  menus::PlaySfx("DefaultButtonSfx");
+  engine().request_quit();
+}
+
+void QuitMenuHandler::CancelButton() {
+  engine().resources().unload_unused();
+  menus::RemoveScreen(*this);
+  menus::PlaySfx("DefaultButtonSfx");
+}
+
+void QuitMenuHandler::OnIconClick(int i) {
+  menus::PlaySfx("DefaultButtonSfx");
+  const std::string* packages[] = {&currentGamePackageName1, &currentGamePackageName2,
+                                   &currentGamePackageName3};
+  if (i >= 1 && i <= 3) menus::OpenStorePage(engine(), *packages[i - 1]);
+}

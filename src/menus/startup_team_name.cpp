@@ -1,0 +1,23 @@
+#include "menus/startup_team_name.h"
+
+#include "menus/menu_actions.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/screen_animator.h"
+#include "progress/player_prefs_manager.h"
+
+void StartupTeamName::OkButton() {
+  if (done_ || !txtName) return;
+  const std::string name = txtName->text();
+  if (name.empty()) {
+    if (MenuAnimator) MenuAnimator->play(kick::ScreenAnimator::kError);
+    menus::PlaySfx("Error");
+    return;
+  }
+  done_ = true;
+  menus::PlaySfx("Play");
+  // Exactly as typed: a name of spaces is a name.
+  PlayerPrefsManager::SetTeamName(name);
+  if (MenuEm) MenuEm->Close();
+  menus::RemoveScreen(*this, kCloseDelay);
+  PlayerPrefsManager::SetStartupTeamNameStatus(false);
+}

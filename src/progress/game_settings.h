@@ -1,0 +1,29 @@
+#pragma once
+// The settings of one run that the game's code reads: what the config file and the command
+// line decided before the first scene (the match length, the outside addresses, the ads
+// and promoted-games deployment values). The program sets them once at start-up; the
+// scenes only read them. Everything that names an outside service starts empty, which
+// turns that service off.
+
+#include <string>
+
+struct AdUnitIds {
+  std::string banner;
+  std::string rect_banner;
+  std::string interstitial;
+  std::string rewarded;
+};
+
+struct GameSettings {
+  int match_minutes = 4;                // the referee's match length parameter
+  std::string privacy_policy_url;       // the main menu's privacy-policy link
+  std::string social_page_url;          // the main menu's social-network page
+  AdUnitIds ad_unit_ids;                // the ads account's placements
+  std::string ads_keyword;              // sent with every ad request
+  std::string promoted_games_feed_url;  // the JSON list of promoted games
+  std::string store_page_url;           // a store details page, "{package}" where the id goes
+  std::string own_package_id;           // this game's id: never promoted to itself
+
+  // The run's settings; defaults until the program sets them.
+  static GameSettings& current();
+};
