@@ -278,8 +278,11 @@ TEST_F(UiNavigation, AFieldTakesTheFocusAndEditsAndEscapeOnlyEndsTheEdit) {
   frame([](Input& in) { in.type_text("Ana"); });
   key(Key::Left);  // the caret's, while it edits
   EXPECT_EQ(focused(), "Name");
-  key(Key::Escape);
+  frame([](Input& in) { in.press(Key::Escape); });
   EXPECT_FALSE(field.focused());
+  EXPECT_TRUE(events.back_ended_an_edit()) << "so code reading the key itself can skip it";
+  frame([](Input& in) { in.release(Key::Escape); });
+  EXPECT_FALSE(events.back_ended_an_edit());
   EXPECT_THAT(log, ElementsAre()) << "the first Escape ends the edit, it is no back";
   key(Key::Enter);  // edits again
   EXPECT_TRUE(field.focused());

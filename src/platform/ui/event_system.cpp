@@ -285,6 +285,7 @@ void EventSystem::keys(Engine& engine) {
   k.end = in.key_down(Key::End);
   const bool pad_left = fires(in, Key::PadLeft, now), pad_right = fires(in, Key::PadRight, now);
   const bool pad_up = fires(in, Key::PadUp, now), pad_down = fires(in, Key::PadDown, now);
+  back_ended_edit_ = false;
   bool enter = in.key_down(Key::Enter);
   bool escape = in.key_down(Key::Escape) || in.key_down(Key::PadB);
 
@@ -311,6 +312,7 @@ void EventSystem::keys(Engine& engine) {
       if (enter) {
         engine.guarded(*field, "submit", [&] { field->submit(); });
       } else if (escape) {
+        back_ended_edit_ = true;
         engine.guarded(*field, "end edit", [&] { field->end_edit(); });
       }
     }

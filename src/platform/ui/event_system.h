@@ -66,6 +66,9 @@ class EventSystem : public EngineSystem {
   // Selects `object` and shows the focus on it, as a key moving there would.
   void focus(GameObject* object);
   GameObject* hovered_object() const { return hovered_.get(); }
+  // True in a frame whose Escape (or B) only ended a field's edit: code that reads the
+  // back key itself should let that one pass.
+  bool back_ended_an_edit() const { return back_ended_edit_; }
   // The button Enter or the pad's A holds down; null if none.
   GameObject* key_held_object() const { return key_held_.get(); }
   // What keys can reach now, in Tab's order (see above); empty when nothing can.
@@ -107,6 +110,7 @@ class EventSystem : public EngineSystem {
   Ref<GameObject> hovered_;
   Ref<GameObject> key_held_;
   bool focus_visible_ = false;
+  bool back_ended_edit_ = false;  // this frame's
   std::map<Key, double> repeat_at_;  // held keys: when each repeats next
 };
 
