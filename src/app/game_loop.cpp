@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/event_file.h"
 #include "app/focus_guard.h"
 #include "app/on_screen_controls.h"
 #include "content/content.h"
@@ -101,18 +102,32 @@ int run_game(const GameOptions& options) {
       return 1;
     }
   }
+  std::unique_ptr<EventFile> events;
+  if (options.events) {
+    std::string why;
+    events = EventFile::open(*options.events, &why);
+    if (!events) {
+      std::fprintf(stderr, "kickabout: %s\n", why.c_str());
+      return 1;
+    }
+  }
   auto shots = options.screenshots;
   std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.first < b.first; });
 
   std::string error;
-  auto window = SdlWindow::open(
-      {options.window_width, options.window_height, options.fullscreen, "Kickabout"}, &error);
+  WindowOptions window_options;
+  window_options.width = options.window_width;
+  window_options.height = options.window_height;
+  window_options.fullscreen = options.fullscreen;
+  window_options.vsync = !options.unthrottled;
+  auto window = SdlWindow::open(window_options, &error);
   if (!window) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
 
   Engine engine(options.seed);
+  if (events) events->attach(engine);
   int width = 0, height = 0;
   window->drawable_size(&width, &height);
   engine.screen() = {width, height};
@@ -130,6 +145,7 @@ int run_game(const GameOptions& options) {
   UrlOpener::install(engine, std::make_unique<SdlUrlOpener>());
 
   SdlInput devices(window->handle());
+  devices.install_text_entry(engine.input());
   WindowInput input(devices);
   FocusGuard focus;
   bool quit = false;
@@ -168,7 +184,6 @@ int run_game(const GameOptions& options) {
   engine.set_input_source(&input);
   engine.load_scene_now(0);
 
-  const uint32_t window_id = SDL_GetWindowID(window->handle());
   const auto started = Clock::now();
   auto next = started;
   int64_t frames = 0;
@@ -178,21 +193,28 @@ int run_game(const GameOptions& options) {
   auto done = [&] {
     return quit || engine.quit_requested() || (options.frames && frames >= options.frames);
   };
+  auto step = [&] {
+    if (script) script->push_due(frames + 1, window->handle(), engine);
+    engine.step_frame();
+    ++frames;
+    focus.after_frame(engine);
+  };
   while (!done()) {
-    const auto now = Clock::now();
-    if (now < next) {
-      std::this_thread::sleep_until(next);
-      continue;
+    if (options.unthrottled) {
+      step();  // and draw it
+    } else {
+      const auto now = Clock::now();
+      if (now < next) {
+        std::this_thread::sleep_until(next);
+        continue;
+      }
+      for (int stepped = 0; stepped < kMaxCatchUp && next <= now && !done(); ++stepped) {
+        step();
+        next += kFrame;
+        if (shot < shots.size() && shots[shot].first <= frames) break;  // draw this one
+      }
+      if (now - next > kFrame * kMaxCatchUp) next = now;
     }
-    for (int stepped = 0; stepped < kMaxCatchUp && next <= now && !done(); ++stepped) {
-      if (script) script->push_due(frames + 1, window_id);
-      engine.step_frame();
-      ++frames;
-      next += kFrame;
-      focus.after_frame(engine);
-      if (shot < shots.size() && shots[shot].first <= frames) break;  // draw this one
-    }
-    if (now - next > kFrame * kMaxCatchUp) next = now;
 
     renderer->render(engine);
     for (; shot < shots.size() && shots[shot].first <= frames; ++shot) {
@@ -207,6 +229,7 @@ int run_game(const GameOptions& options) {
       }
     }
     window->swap();
+    if (events) events->flush();  // a frame's lines at a time, for whoever reads along
     if (!drawn) {
       drawn = true;
       logf("first frame after {} ms", process_age_ms());
@@ -223,6 +246,13 @@ int run_game(const GameOptions& options) {
     code = 1;
   }
   engine.set_input_source(nullptr);
+  if (events) {
+    engine.events().set_writer(nullptr);
+    if (std::string why; !events->finish(&why)) {
+      std::fprintf(stderr, "kickabout: %s\n", why.c_str());
+      code = 1;
+    }
+  }
   return code;
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/config.h"
+
 namespace kick::app {
 
 struct GameOptions {
@@ -19,11 +21,17 @@ struct GameOptions {
   std::vector<std::pair<int64_t, std::string>> screenshots;
   int64_t frames = 0;                 // quit after this many frames; 0 plays until closed
   std::optional<std::string> script;  // device input by frame (see input_script.h)
+  // The frames one after another as fast as they draw, without waiting for the clock or
+  // the display: a script's frames come out the same, only sooner.
+  bool unthrottled = false;
+  int match_minutes = 4;              // the match length setting (--minutes, the config)
+  std::optional<std::string> events;  // the JSON-lines event log: a file, or "-" for stdout
+  Config config;                      // the deployment's settings, as read at start-up
 };
 
 // Plays until the window closes, the game quits or `frames` have run. Returns the exit
 // code: 0, or 1 after a message on stderr when there is no display, no GL or no font,
-// or a test option cannot be honoured.
+// the events file cannot be written, or a test option cannot be honoured.
 int run_game(const GameOptions& options);
 
 // Milliseconds since the process started (for start-up timing).

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/config.h"
 #include "app/game_loop.h"
 #include "app/options.h"
 #include "app/progress_report.h"
@@ -17,10 +18,16 @@ int main(int argc, char** argv) {
   if (!context) return 1;
   if (options.command == "progress") return kick::app::print_progress(stdout);
 
+  // The config file first, then what the command line says over it.
   kick::app::GameOptions game;
-  game.window_width = options.window_width;
-  game.window_height = options.window_height;
-  game.fullscreen = options.fullscreen;
+  game.config =
+      kick::app::load_config(kick::app::config_path(options.config), options.config.has_value());
+  game.window_width = options.window_given ? options.window_width : game.config.window_width;
+  game.window_height = options.window_given ? options.window_height : game.config.window_height;
+  game.fullscreen = options.fullscreen || game.config.fullscreen;
+  game.match_minutes = options.minutes.value_or(game.config.match_minutes);
+  game.unthrottled = options.unthrottled;
+  game.events = options.events;
   game.seed =
       options.seed != 0
           ? options.seed

@@ -15,6 +15,16 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   cli.add_option("--seed", out.seed, "Seed of the random source")->option_text("N");
   cli.add_option("--window", window, "Window size, e.g. 1280x720")->option_text("WxH");
   cli.add_flag("--fullscreen", out.fullscreen, "Start in full screen");
+  cli.add_flag("--unthrottled", out.unthrottled,
+               "Run the frames as fast as they draw (scripted runs, sooner)");
+  int minutes = 0;
+  std::string game_events;
+  cli.add_option("--minutes", minutes, "Match length setting (default: the config's, else 4)")
+      ->option_text("M")
+      ->check(CLI::Range(1, 90));
+  cli.add_option("--events", game_events,
+                 "Write the event log (JSON lines) to FILE, or - for stdout")
+      ->option_text("FILE");
   std::vector<std::string> screenshots;
   std::string script;
   cli.add_option("--screenshot", screenshots, "After FRAME frames, save the window as a PNG")
@@ -38,7 +48,8 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   sim->add_option("--minutes", out.sim.minutes, "Match length setting (the scene's GameMatchTime)")
       ->option_text("M")
       ->check(CLI::Range(1, 90));
-  sim->add_option("--events", events, "Write the event log (JSON lines) to FILE")->option_text("FILE");
+  sim->add_option("--events", events, "Write the event log (JSON lines) to FILE, or - for stdout")
+      ->option_text("FILE");
   sim->add_option("--data-dir", sim_data_dir, "Store results here (default: nothing is kept)")
       ->option_text("DIR");
   sim->add_flag("--verbose", [&](int64_t) { out.sim.quiet = false; }, "Print diagnostic lines too");
@@ -67,6 +78,9 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
     return 2;
   }
   if (!data_dir.empty()) out.data_dir = data_dir;
+  if (cli.count("--minutes")) out.minutes = minutes;
+  if (!game_events.empty()) out.events = game_events;
+  out.window_given = !window.empty();
   if (!config.empty()) out.config = config;
   out.seed_given = cli.count("--seed") > 0;
   if (!window.empty()) {

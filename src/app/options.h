@@ -18,7 +18,11 @@ struct Options {
   bool seed_given = false;
   int window_width = 1280;  // --window WxH
   int window_height = 720;
+  bool window_given = false;  // --window was given: it wins over the config file
   bool fullscreen = false;
+  bool unthrottled = false;                                  // --unthrottled
+  std::optional<int> minutes;                                // --minutes, for the game
+  std::optional<std::string> events;                         // --events, for the game
   std::vector<std::pair<int64_t, std::string>> screenshots;  // --screenshot FRAME:PATH (tests)
   int64_t frames = 0;                                        // --frames N (tests); 0 plays on
   std::optional<std::string> script;                         // --script FILE (tests)

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/autoplayer.h"
+#include "app/event_file.h"
 #include "app/run_context.h"
 #include "content/content.h"
 #include "match/hud.h"
@@ -47,7 +48,7 @@ class MatchWatch : public EngineSystem {
 
 }  // namespace
 
-MatchSummary run_match(const SimOptions& options, int index, RunState& run, std::FILE* events_file) {
+MatchSummary run_match(const SimOptions& options, int index, RunState& run, EventFile* events_file) {
   MatchSummary summary;
   // Each match starts like a fresh run of the game (the saved progress carries on).
   run.reset();
@@ -58,17 +59,7 @@ MatchSummary run_match(const SimOptions& options, int index, RunState& run, std:
   engine.set_input_source(&autoplayer);
 
   bool decided = false;  // the result screen opened
-  if (std::FILE* file = events_file) {
-    engine.events().set_common_fields({{"match", index + 1}});
-    engine.events().set_writer([file](const std::string& line) {
-      std::fputs(line.c_str(), file);
-      std::fputc('\n', file);
-    });
-  }
-  engine.events().set_clock([] {
-    auto* referee = InGameState_Script::instance.get();
-    return referee && referee->scorerTime ? static_cast<double>(referee->scorerTime->timeMatch) : 0.0;
-  });
+  if (events_file) events_file->attach(engine, {{"match", index + 1}});
 
   engine.load_scene_now(0);
   // A match of G minutes plays G + 1 minutes of clock; stoppages add to that. Give it
@@ -105,16 +96,12 @@ int run_sim(const SimOptions& options) {
   if (!context) return 2;
   log::set_quiet(options.quiet);
 
-  // The event log is written beside its final name and moved into place at the end, so a
-  // failed run never leaves a half-written file under that name.
-  std::FILE* events = nullptr;
-  std::string events_tmp;
+  std::unique_ptr<EventFile> events;
   if (options.events) {
-    events_tmp = *options.events + ".part";
-    events = std::fopen(events_tmp.c_str(), "w");
+    std::string why;
+    events = EventFile::open(*options.events, &why);
     if (!events) {
-      std::fprintf(stderr, "kickabout sim: cannot write the events file %s: %s\n", options.events->c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
       return 2;
     }
   }
@@ -123,7 +110,7 @@ int run_sim(const SimOptions& options) {
   int goals = 0;
   double out_of_play = 0, game_seconds = 0;
   for (int i = 0; i < options.matches; ++i) {
-    MatchSummary m = run_match(options, i, context->state(), events);
+    MatchSummary m = run_match(options, i, context->state(), events.get());
     const char* winner = m.score_local > m.score_visiting   ? "local"
                          : m.score_local < m.score_visiting ? "visiting"
                                                             : "draw";
@@ -154,15 +141,9 @@ int run_sim(const SimOptions& options) {
       game_seconds > 0 ? 100.0 * out_of_play / game_seconds : 0.0);
 
   int code = unfinished ? 1 : 0;
-  if (events) {
-    bool ok = std::fflush(events) == 0 && ::fsync(fileno(events)) == 0;
-    ok = std::fclose(events) == 0 && ok;
-    if (!ok || std::rename(events_tmp.c_str(), options.events->c_str()) != 0) {
-      std::fprintf(stderr, "kickabout sim: could not finish the events file %s: %s\n", options.events->c_str(),
-                   std::strerror(errno));
-      std::remove(events_tmp.c_str());
-      return 2;
-    }
+  if (std::string why; events && !events->finish(&why)) {
+    std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
+    return 2;
   }
   return code;
 }

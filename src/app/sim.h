@@ -11,6 +11,8 @@ class RunState;
 
 namespace kick::app {
 
+class EventFile;
+
 struct SimOptions {
   uint64_t seed = 1;
   int matches = 1;
@@ -32,7 +34,7 @@ struct MatchSummary {
 
 // One match, started from a fresh `run` (its saved progress carries on); writes its event
 // log lines to `events_file` when given.
-MatchSummary run_match(const SimOptions& options, int index, RunState& run, std::FILE* events_file);
+MatchSummary run_match(const SimOptions& options, int index, RunState& run, EventFile* events_file);
 
 // The whole command: one line per match, a summary; returns the exit code.
 int run_sim(const SimOptions& options);

@@ -548,7 +548,10 @@ class MatchBuilder {
     GameObject& label = Object("Label", Vec3(0), &o);
     Rect(label, {0.5f, 0.5f}, {0, 0}, {size, size * 0.4f});
     Label(label, caption, static_cast<int>(size * 0.26f), kick::TextAlignment::MiddleCenter);
-    return o.add_component<kick::Button>();
+    // Held with a finger; the keys and pad have their own buttons for these.
+    auto& button = o.add_component<kick::Button>();
+    button.navigation.mode = kick::Navigation::Mode::None;
+    return button;
   }
 
   void Hud() {
@@ -645,7 +648,9 @@ class MatchBuilder {
     GameObject& pause = Object("PauseButton", Vec3(0), &hud);
     Rect(pause, {1, 1}, {-56, -50}, {72, 72});
     Picture(pause, match_resources::kPauseSprite, {1, 1, 1, 1});
-    pause.add_component<kick::Button>().on_click.push_back([] {
+    auto& pause_button = pause.add_component<kick::Button>();
+    pause_button.navigation.mode = kick::Navigation::Mode::None;  // Escape pauses
+    pause_button.on_click.push_back([] {
       if (auto* gm = GameManager::instance.get()) gm->PauseGame();
     });
 

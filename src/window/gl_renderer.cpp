@@ -10,6 +10,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -347,6 +349,8 @@ void GlRenderer::draw_items(size_t first, size_t count) {
 
 void GlRenderer::draw_canvases(kick::Engine& engine) {
   kick::Canvas::force_update_canvases(engine);
+  const kick::EventSystem* events = kick::EventSystem::current(engine);
+  focused_ = events && events->focus_visible() ? events->selected_object() : nullptr;
   canvases_.clear();
   for (kick::Canvas* c : engine.find_objects_of_type<kick::Canvas>())
     if (c->enabled() && c->is_root()) canvases_.push_back(c);
@@ -369,7 +373,7 @@ void GlRenderer::draw_tree(kick::GameObject& object, float canvas_scale,
     else if (auto* raw = dynamic_cast<const kick::RawImage*>(c.get()))
       draw_raw_image(*raw);
     else if (auto* text = dynamic_cast<const kick::Text*>(c.get()))
-      draw_text(*text, canvas_scale);
+      draw_text(*text, canvas_scale, clip);
   }
   // What a scroll view holds shows only through its viewport.
   if (auto* scroll = object.get_component<kick::ScrollRect>();
@@ -379,8 +383,40 @@ void GlRenderer::draw_tree(kick::GameObject& object, float canvas_scale,
       clip = clip ? intersect(*clip, view) : view;
     }
   }
+  const std::optional<PixelRect> outer = batch_->clip();
   for (kick::Transform* child : object.transform().children())
     draw_tree(child->game_object(), canvas_scale, clip);
+  if (&object == focused_) {
+    batch_->set_clip(outer);
+    draw_focus_frame(object, canvas_scale);
+  }
+}
+
+void GlRenderer::draw_focus_frame(const kick::GameObject& object, float canvas_scale) {
+  auto* rect = object.get_component<kick::RectTransform>();
+  if (!rect || canvas_scale <= 0) return;
+  const float alpha = kick::CanvasGroup::effective_alpha(object);
+  if (alpha <= 0) return;
+  // A light band round the widget with a dark edge outside it: one of the two stands out
+  // on any picture and any background.
+  const Rect r = rect->rect();
+  const float light = kFocusFrameLight / canvas_scale, dark = kFocusFrameDark / canvas_scale;
+  auto frame = [&](float from, float width, Color color) {
+    const float x0 = r.x - from - width, y0 = r.y - from - width;
+    const float w = r.width + 2 * (from + width), h = r.height + 2 * (from + width);
+    const Rect sides[4] = {{x0, y0, w, width},
+                           {x0, y0 + h - width, w, width},
+                           {x0, y0 + width, width, h - 2 * width},
+                           {x0 + w - width, y0 + width, width, h - 2 * width}};
+    color.a *= alpha;
+    Vec2 corners[4];
+    for (const Rect& side : sides) {
+      screen_corners(object.transform(), side, corners);
+      batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
+    }
+  };
+  frame(light, dark, kFocusFrameEdge);
+  frame(0, light, kFocusFrameBand);
 }
 
 void GlRenderer::draw_image(const kick::Image& image) {
@@ -427,33 +463,91 @@ void GlRenderer::draw_raw_image(const kick::RawImage& image) {
   batch_->quad(texture, corners, {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, color);
 }
 
-void GlRenderer::draw_text(const kick::Text& text, float canvas_scale) {
+void GlRenderer::draw_text(const kick::Text& text, float canvas_scale,
+                           std::optional<PixelRect> clip) {
   const Color color = text.drawn_color();
-  if (color.a <= 0 || text.text.empty() || text.font_size <= 0) return;
+  const bool caret = text.editing && text.editing->caret_visible;
+  if (color.a <= 0 || (text.text.empty() && !caret) || text.font_size <= 0) return;
   auto* rect = text.game_object().get_component<kick::RectTransform>();
   if (!rect) return;
   // Rasterised at the canvas's scale; any further scale (a tween) stretches the quad.
-  const int pixel_size = std::max(1, static_cast<int>(std::lround(text.font_size * canvas_scale)));
+  int pixel_size = std::max(1, static_cast<int>(std::lround(text.font_size * canvas_scale)));
   const float pixels_per_unit = static_cast<float>(pixel_size) / text.font_size;
   const Rect r = rect->rect();
-  const int wrap = std::max(0, static_cast<int>(std::floor(r.width * pixels_per_unit + 0.5f)));
+  const int box_w = std::max(0, static_cast<int>(std::floor(r.width * pixels_per_unit + 0.5f)));
+  const int box_h = std::max(0, static_cast<int>(std::floor(r.height * pixels_per_unit + 0.5f)));
+  const int wrap = text.wrap ? box_w : 0;
   const std::string_view file = text.font ? std::string_view(text.font->file) : std::string_view();
-  const kick::gl::TextLabel* label =
-      text_->label(file, pixel_size, text.text, wrap, line_align(text.alignment));
-  if (!label) return;
-
-  const Vec2 size = Vec2{label->width, label->height} / pixels_per_unit;
-  const Vec2 origin = kick::gl::aligned_origin(text.alignment, r, size);
-  Vec2 corners[4];
-  screen_corners(text.transform(), {origin.x, origin.y, size.x, size.y}, corners);
-  // Unrotated and unscaled labels land on whole pixels, so glyphs stay crisp.
-  const Vec2 span = corners[2] - corners[0];
-  if (std::abs(corners[1].y - corners[0].y) < 0.01f && std::abs(span.x - label->width) < 0.01f &&
-      std::abs(span.y - label->height) < 0.01f) {
-    const Vec2 shift = glm::round(corners[0]) - corners[0];
-    for (Vec2& c : corners) c += shift;
+  const auto align = line_align(text.alignment);
+  if (text.overflow == kick::TextOverflow::Shrink && !text.text.empty()) {
+    const int smallest =
+        std::max(1, static_cast<int>(std::lround(text.smallest_font_size() * pixels_per_unit)));
+    pixel_size =
+        text_->fitting_size(file, pixel_size, smallest, text.text, wrap, align, box_w, box_h);
   }
-  batch_->quad(label->texture, corners, {0, 1}, {1, 0}, color);
+  const kick::gl::TextLabel* label = text_->label(file, pixel_size, text.text, wrap, align);
+  if (!label && !caret) return;
+
+  const auto metrics = text_->line_metrics(file, pixel_size);
+  const Vec2 size = label ? Vec2{label->width, label->height} / pixels_per_unit
+                          : Vec2{0, metrics.height / pixels_per_unit};
+  Vec2 origin = kick::gl::aligned_origin(text.alignment, r, size);
+  const float caret_x =
+      text.editing ? text_->text_width(file, pixel_size,
+                                       std::string_view(text.text).substr(
+                                           0, std::min(text.editing->caret, text.text.size()))) /
+                         pixels_per_unit
+                   : 0.0f;
+  const float caret_w = std::max(1.0f, std::round(pixel_size / 12.0f)) / pixels_per_unit;
+  if (text.overflow == kick::TextOverflow::Scroll && size.x > r.width) {
+    // Too long for the box: the start shows, or the stretch that holds the caret.
+    const float scroll =
+        text.editing ? std::clamp(caret_x + caret_w - r.width, 0.0f, size.x - r.width) : 0.0f;
+    origin.x = r.x - scroll;
+  }
+  const bool spills = size.x > r.width + 1 / pixels_per_unit ||
+                      size.y > r.height + 1 / pixels_per_unit ||
+                      (caret && origin.x + caret_x + caret_w > r.x + r.width);
+  if (spills) {
+    const PixelRect box = to_pixels(rect->screen_rect());
+    batch_->set_clip(clip ? intersect(*clip, box) : box);
+  }
+
+  Vec2 corners[4];
+  if (label) {
+    screen_corners(text.transform(), {origin.x, origin.y, size.x, size.y}, corners);
+    // Unrotated and unscaled labels land on whole pixels, so glyphs stay crisp.
+    const Vec2 span = corners[2] - corners[0];
+    if (std::abs(corners[1].y - corners[0].y) < 0.01f && std::abs(span.x - label->width) < 0.01f &&
+        std::abs(span.y - label->height) < 0.01f) {
+      const Vec2 shift = glm::round(corners[0]) - corners[0];
+      for (Vec2& c : corners) c += shift;
+    }
+    batch_->quad(label->texture, corners, {0, 1}, {1, 0}, color);
+  }
+  if (text.editing) {
+    // The input method's composition is underlined just under the baseline; the caret
+    // is a bar the height of the line. Both in the label's units, so they move with it.
+    const kick::TextCaret& e = *text.editing;
+    const float line_h = metrics.height / pixels_per_unit;
+    const float bottom = origin.y + size.y - line_h;  // one line: its bottom
+    if (e.composition_end > e.composition_begin && e.composition_end <= text.text.size()) {
+      const std::string_view t(text.text);
+      const float x0 =
+          text_->text_width(file, pixel_size, t.substr(0, e.composition_begin)) / pixels_per_unit;
+      const float x1 =
+          text_->text_width(file, pixel_size, t.substr(0, e.composition_end)) / pixels_per_unit;
+      const float thick = std::max(1.0f, std::round(pixel_size / 16.0f)) / pixels_per_unit;
+      const float y = bottom + std::max(0.0f, metrics.descent / pixels_per_unit - 2 * thick);
+      screen_corners(text.transform(), {origin.x + x0, y, x1 - x0, thick}, corners);
+      batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
+    }
+    if (caret) {
+      screen_corners(text.transform(), {origin.x + caret_x, bottom, caret_w, line_h}, corners);
+      batch_->quad(white_texture_, corners, {0, 0}, {1, 1}, color);
+    }
+  }
+  if (spills) batch_->set_clip(clip);
 }
 
 void GlRenderer::draw_gui(kick::Engine& engine) {

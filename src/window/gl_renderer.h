@@ -1,7 +1,8 @@
 #pragma once
 // Draws a frame of the engine's scene with OpenGL (3.3 core, or GLES 3.0): the 3D pass
 // (every visible mesh renderer seen by the main camera, opaque first, then translucent
-// ones back to front), then the UI canvases in sort order, then the GUI pass's commands.
+// ones back to front), then the UI canvases in sort order (with a frame round the widget
+// that has the keys' focus), then the GUI pass's commands.
 // Missing pieces (no camera, no texture, a sprite without a texture) draw nothing.
 // Create, render and destroy it with its GL context current.
 
@@ -35,6 +36,10 @@ class GlRenderer : public kick::EngineSystem {
   static constexpr kick::Vec3 kLightColor{0.72f, 0.66f, 0.55f};
   static constexpr kick::Vec3 kAmbient{0.42f, 0.45f, 0.52f};
   static constexpr int kDefaultGuiFontSize = 16;  // pixels, for GUI styles without a size
+  // The frame round the widget with the keys' focus: a light band, a dark edge outside it.
+  static constexpr float kFocusFrameLight = 4, kFocusFrameDark = 2;  // pixels
+  static constexpr kick::Color kFocusFrameBand{1, 1, 1, 1};
+  static constexpr kick::Color kFocusFrameEdge{0.04f, 0.05f, 0.12f, 0.9f};
 
   // Needs a current GL 3.3 core (or GLES 3.0) context. Null with *error set when shaders
   // or the font can't be set up.
@@ -80,9 +85,12 @@ class GlRenderer : public kick::EngineSystem {
   void draw_canvases(kick::Engine& engine);
   void draw_tree(kick::GameObject& object, float canvas_scale,
                  std::optional<kick::gl::PixelRect> clip);
+  void draw_focus_frame(const kick::GameObject& object, float canvas_scale);
   void draw_image(const kick::Image& image);
   void draw_raw_image(const kick::RawImage& image);
-  void draw_text(const kick::Text& text, float canvas_scale);
+  // Within its box (shrunk or scrolled, then clipped), with a field's caret and composition.
+  void draw_text(const kick::Text& text, float canvas_scale,
+                 std::optional<kick::gl::PixelRect> clip);
   void draw_gui(kick::Engine& engine);
 
   kick::gl::MeshProgram mesh_programs_[kick::gl::kMeshLooks];  // by MeshLook
@@ -103,5 +111,6 @@ class GlRenderer : public kick::EngineSystem {
   std::vector<float> instances_;                 // their model matrices, reused
   std::vector<kick::Canvas*> canvases_;          // root canvases in drawing order, reused
   std::vector<kick::Vec2> fill_points_;          // a filled image's triangles, reused
+  const kick::GameObject* focused_ = nullptr;    // where the keys' focus is this frame
   FrameStats stats_;
 };

@@ -3,8 +3,18 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/utf8.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 
 namespace kick::window {
 namespace {
@@ -22,7 +32,49 @@ constexpr KeyName kKeyNames[] = {
     {"a", SDL_SCANCODE_A},           {"s", SDL_SCANCODE_S},
     {"d", SDL_SCANCODE_D},           {"f11", SDL_SCANCODE_F11},
     {"enter", SDL_SCANCODE_RETURN},  {"backspace", SDL_SCANCODE_BACKSPACE},
+    {"tab", SDL_SCANCODE_TAB},       {"lshift", SDL_SCANCODE_LSHIFT},
+    {"rshift", SDL_SCANCODE_RSHIFT}, {"home", SDL_SCANCODE_HOME},
+    {"end", SDL_SCANCODE_END},       {"delete", SDL_SCANCODE_DELETE},
 };
+
+struct PadName {
+  const char* name;
+  SDL_GameControllerButton button;
+};
+
+constexpr PadName kPadNames[] = {
+    {"a", SDL_CONTROLLER_BUTTON_A},
+    {"b", SDL_CONTROLLER_BUTTON_B},
+    {"x", SDL_CONTROLLER_BUTTON_X},
+    {"start", SDL_CONTROLLER_BUTTON_START},
+    {"back", SDL_CONTROLLER_BUTTON_BACK},
+    {"dpad_left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"dpad_right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"dpad_up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"dpad_down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+};
+
+// "FRAME text ..." keeps the rest of its line as it is: the frame and the text, or none.
+std::optional<std::pair<int64_t, std::string>> text_line(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[i]))) return {};
+  size_t digits_end = line.find_first_not_of("0123456789", i);
+  if (digits_end == std::string::npos || digits_end - i > 12) return {};
+  size_t word = line.find_first_not_of(" \t", digits_end);
+  if (word == digits_end || word == std::string::npos || line.compare(word, 4, "text") != 0)
+    return {};
+  const size_t after = word + 4;
+  if (after < line.size() && line[after] != ' ' && line[after] != '\t') return {};
+  std::string text = after < line.size() ? line.substr(after + 1) : std::string();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return std::pair{std::stoll(line.substr(i, digits_end - i)), text};
+}
+
+bool well_formed(std::string_view s) {
+  for (size_t i = 0; i < s.size(); i = utf8::next(s, i))
+    if (!utf8::well_formed_at(s, i)) return false;
+  return true;
+}
 
 // One line's event; false when the words do not make one.
 bool read_action(std::istringstream& words, SDL_Event& e) {
@@ -65,6 +117,19 @@ bool read_action(std::istringstream& words, SDL_Event& e) {
     e.button.y = y;
     return true;
   }
+  if (what == "pad") {
+    std::string name;
+    if (!(words >> name) || (how != "down" && how != "up")) return false;
+    for (const PadName& p : kPadNames)
+      if (name == p.name) {
+        e.type = how == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = 0;
+        e.cbutton.button = static_cast<Uint8>(p.button);
+        e.cbutton.state = how == "down" ? SDL_PRESSED : SDL_RELEASED;
+        return true;
+      }
+    return false;
+  }
   if (what == "focus" && (how == "lost" || how == "gained")) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = how == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -80,19 +145,47 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
   std::istringstream lines{std::string(text)};
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
+    auto fail = [&](const std::string& why) {
+      *error = fmt::format("line {}: {} \"{}\"", number, why, line);
+      return std::nullopt;
+    };
+    if (auto typed = text_line(line)) {
+      const auto& [frame, chars] = *typed;
+      if (frame < 1) return fail("cannot read");
+      if (chars.empty()) return fail("no text to type in");
+      if (!well_formed(chars)) return fail("the text is not UTF-8 in");
+      // SDL's text event holds a short, NUL-terminated piece: longer text goes in several,
+      // each ending on a whole character.
+      constexpr size_t kPiece = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+      for (size_t at = 0; at < chars.size();) {
+        size_t end = at;
+        while (end < chars.size() && utf8::next(chars, end) - at <= kPiece)
+          end = utf8::next(chars, end);
+        Action a;
+        a.event.type = SDL_TEXTINPUT;
+        std::memcpy(a.event.text.text, chars.data() + at, end - at);
+        a.event.text.text[end - at] = '\0';
+        script.actions_.emplace(frame, a);
+        at = end;
+      }
+      continue;
+    }
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     int64_t frame = 0;
     if (!(words >> frame)) {
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // blank
     }
-    SDL_Event e;
+    Action a;
     std::string rest;
-    if (frame < 1 || !read_action(words, e) || (words >> rest)) {
-      *error = fmt::format("line {}: cannot read \"{}\"", number, line);
-      return std::nullopt;
+    if (std::istringstream peek(line); frame >= 1 && (peek >> rest >> rest) && rest == "click") {
+      words >> rest;
+      if (!(words >> a.click) || (words >> rest)) return fail("cannot read");
+      script.actions_.emplace(frame, a);
+      continue;
     }
-    script.events_.emplace(frame, e);
+    if (frame < 1 || !read_action(words, a.event) || (words >> rest)) return fail("cannot read");
+    script.actions_.emplace(frame, a);
   }
   return script;
 }
@@ -110,10 +203,9 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
   return script;
 }
 
-void InputScript::push_due(int64_t frame, uint32_t window_id) const {
-  auto [first, last] = events_.equal_range(frame);
-  for (auto it = first; it != last; ++it) {
-    SDL_Event e = it->second;
+void InputScript::push_due(int64_t frame, SDL_Window* window, Engine& engine) const {
+  const uint32_t window_id = window ? SDL_GetWindowID(window) : 0;
+  auto push = [&](SDL_Event e) {
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -126,6 +218,9 @@ void InputScript::push_due(int64_t frame, uint32_t window_id) const {
       case SDL_MOUSEBUTTONUP:
         e.button.windowID = window_id;
         break;
+      case SDL_TEXTINPUT:
+        e.text.windowID = window_id;
+        break;
       case SDL_WINDOWEVENT:
         e.window.windowID = window_id;
         break;
@@ -134,6 +229,51 @@ void InputScript::push_due(int64_t frame, uint32_t window_id) const {
     }
     e.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&e);
+  };
+  auto [first, last] = actions_.equal_range(frame);
+  for (auto it = first; it != last; ++it) {
+    const Action& a = it->second;
+    if (a.click.empty()) {
+      push(a.event);
+      continue;
+    }
+    Canvas::force_update_canvases(engine);
+    GameObject* target = EventSystem::find_ui_object(engine, a.click);
+    if (!target) {
+      logf("script: frame {}: no active UI object named \"{}\"; the click is skipped", frame,
+           a.click);
+      continue;
+    }
+    // Its centre in window coordinates, from the top left.
+    const Vec2 centre = target->get_component<RectTransform>()->screen_rect().center();
+    const Screen& screen = engine.screen();
+    float sx = 1, sy = 1;
+    if (window) {
+      int ww = 0, wh = 0, dw = 0, dh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      SDL_GL_GetDrawableSize(window, &dw, &dh);
+      if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+        sx = static_cast<float>(ww) / dw;
+        sy = static_cast<float>(wh) / dh;
+      }
+    }
+    const int x = static_cast<int>(std::floor(centre.x * sx));
+    const int y = static_cast<int>(std::floor((screen.height - centre.y) * sy));
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      e = SDL_Event{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      push(e);
+    }
   }
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 // Scripted device input for runs of the real binary in tests. One action a line:
 //   FRAME key down|up NAME       space, lctrl, escape, left, right, up, down, w, a, s, d,
-//                                f11, enter, backspace
+//                                f11, enter, backspace, tab, lshift, rshift, home, end,
+//                                delete
 //   FRAME mouse down|move|up X Y window coordinates from the top left, as xdotool gives them
+//   FRAME click NAME             a press and release of the mouse at the centre of the
+//                                active UI object called NAME (the topmost, if several)
+//   FRAME text STRING            the rest of the line, '#' and spaces included, as typed
+//                                text (UTF-8)
+//   FRAME pad down|up BUTTON     a game controller's a, b, x, start, back, dpad_left,
+//                                dpad_right, dpad_up, dpad_down
 //   FRAME focus lost|gained
 //   FRAME quit
-// '#' starts a comment. Each action becomes an SDL event pushed just before frame FRAME
-// (the first frame is 1), so it travels the path of a real device's event.
+// '#' starts a comment (except in text). Each action becomes SDL events pushed just
+// before frame FRAME (the first frame is 1), so it travels the path of a real device's
+// events. A click finds its object when it is due, as the screen is then; with no such
+// object it is skipped with a line in the log.
 
 #include <SDL_events.h>
 
@@ -16,6 +25,12 @@
 #include <string>
 #include <string_view>
 
+struct SDL_Window;
+
+namespace kick {
+class Engine;
+}
+
 namespace kick::window {
 
 class InputScript {
@@ -24,12 +39,17 @@ class InputScript {
   static std::optional<InputScript> parse(std::string_view text, std::string* error);
   static std::optional<InputScript> load(const std::string& path, std::string* error);
 
-  // Pushes the events due before frame `frame`, addressed to window `window_id`.
-  void push_due(int64_t frame, uint32_t window_id) const;
-  size_t size() const { return events_.size(); }
+  // Pushes the events due before frame `frame` to `window` (null: no window, as in
+  // tests; positions are then pixels of the engine's screen).
+  void push_due(int64_t frame, SDL_Window* window, Engine& engine) const;
+  size_t size() const { return actions_.size(); }
 
  private:
-  std::multimap<int64_t, SDL_Event> events_;  // by frame, in the order written
+  struct Action {
+    SDL_Event event{};
+    std::string click;  // a click on the object of this name, instead of the event
+  };
+  std::multimap<int64_t, Action> actions_;  // by frame, in the order written
 };
 
 }  // namespace kick::window

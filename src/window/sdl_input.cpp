@@ -20,6 +20,9 @@ constexpr uint32_t kPadX = 1u << 1;
 constexpr uint32_t kPadTrigger = 1u << 2;
 constexpr uint32_t kPadStart = 1u << 3;
 constexpr uint32_t kPadBack = 1u << 4;
+constexpr uint32_t kPadB = 1u << 5;
+constexpr uint32_t kPadDpad = 1u << 6;
+constexpr uint32_t kPadStick = 1u << 7;
 
 constexpr float kAxisFull = 32767.0f;
 
@@ -46,6 +49,12 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_RETURN, Key::Enter, kMainKey},
     {SDL_SCANCODE_KP_ENTER, Key::Enter, kKeypadKey},
     {SDL_SCANCODE_BACKSPACE, Key::Backspace, kMainKey},
+    {SDL_SCANCODE_TAB, Key::Tab, kMainKey},
+    {SDL_SCANCODE_LSHIFT, Key::Shift, kMainKey},
+    {SDL_SCANCODE_RSHIFT, Key::Shift, kKeypadKey},
+    {SDL_SCANCODE_HOME, Key::Home, kMainKey},
+    {SDL_SCANCODE_END, Key::End, kMainKey},
+    {SDL_SCANCODE_DELETE, Key::Delete, kMainKey},
 };
 
 struct PadBinding {
@@ -59,6 +68,13 @@ constexpr PadBinding kPadButtons[] = {
     {SDL_CONTROLLER_BUTTON_X, Key::LeftControl, kPadX},  // Shoot
     {SDL_CONTROLLER_BUTTON_START, Key::Escape, kPadStart},
     {SDL_CONTROLLER_BUTTON_BACK, Key::Escape, kPadBack},
+    // The menus': A activates, B goes back, the D-pad moves the focus.
+    {SDL_CONTROLLER_BUTTON_A, Key::PadA, kPadA},
+    {SDL_CONTROLLER_BUTTON_B, Key::PadB, kPadB},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft, kPadDpad},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight, kPadDpad},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp, kPadDpad},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown, kPadDpad},
 };
 
 int index_of(Key k) {
@@ -72,6 +88,30 @@ Vec2 past_dead_zone(float x, float y) {
   const float scaled =
       std::min(1.0f, (m - SdlInput::kStickDeadZone) / (1 - SdlInput::kStickDeadZone));
   return Vec2(x, y) * (scaled / m);
+}
+
+// The direction the stick is pushed in for moving a focus: the dominant axis past
+// kStickPush, kept until it falls back under kStickRelease (so a wobble at the threshold
+// does not step twice). y points down.
+Key stick_direction(float x, float y, Key held) {
+  auto along = [&](Key k) {
+    switch (k) {
+      case Key::PadLeft:
+        return -x;
+      case Key::PadRight:
+        return x;
+      case Key::PadUp:
+        return -y;
+      case Key::PadDown:
+        return y;
+      default:
+        return 0.0f;
+    }
+  };
+  if (held != Key::Count && along(held) >= SdlInput::kStickRelease) return held;
+  if (std::max(std::abs(x), std::abs(y)) < SdlInput::kStickPush) return Key::Count;
+  if (std::abs(x) >= std::abs(y)) return x < 0 ? Key::PadLeft : Key::PadRight;
+  return y < 0 ? Key::PadUp : Key::PadDown;
 }
 
 float key_axis(bool negative, bool positive) {
@@ -107,6 +147,14 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     case SDL_TEXTINPUT:
       input.type_text(event.text.text);
       break;
+    case SDL_TEXTEDITING:
+      input.set_composition({event.edit.text, event.edit.start, event.edit.length});
+      break;
+    case SDL_TEXTEDITING_EXT:
+      input.set_composition({event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                             event.editExt.length});
+      SDL_free(event.editExt.text);  // ours to free
+      break;
 
     // Touches come as fingers only (SDL's mouse copies of them are skipped).
     case SDL_MOUSEBUTTONDOWN:
@@ -116,8 +164,9 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       input.touch_down(0, mouse_pixels(event.button.x, event.button.y, screen));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
-      input.touch_move(0, mouse_pixels(event.motion.x, event.motion.y, screen));
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.set_pointer_position(mouse_pixels(event.motion.x, event.motion.y, screen));
+      if (mouse_down_) input.touch_move(0, mouse_pixels(event.motion.x, event.motion.y, screen));
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
@@ -135,6 +184,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       auto it = fingers_.find(event.tfinger.fingerId);
       if (event.type == SDL_FINGERDOWN) {
         gamepad_in_use_ = false;
+        input.set_pointer_position(std::nullopt);  // a finger hovers over nothing
         if (it == fingers_.end()) {
           // The lowest free id, so ids stay small and a quick re-tap counts as a second tap.
           int id = kFirstFingerId;
@@ -157,6 +207,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
 
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lose_focus(input);
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.set_pointer_position(std::nullopt);
       break;
 
     case SDL_CONTROLLERDEVICEADDED:
@@ -241,11 +292,42 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
           break;
       }
       if (past_dead_zone(pad.stick_x, pad.stick_y) != Vec2(0)) gamepad_in_use_ = true;
+      if (const Key now = stick_direction(pad.stick_x, pad.stick_y, pad.stick_key);
+          now != pad.stick_key) {
+        if (pad.stick_key != Key::Count)
+          hold(input, pad.stick_key, pad.holds[index_of(pad.stick_key)], kPadStick, false);
+        pad.stick_key = now;
+        if (now != Key::Count) hold(input, now, pad.holds[index_of(now)], kPadStick, true);
+      }
       break;
     }
     default:
       break;
   }
+}
+
+void SdlInput::install_text_entry(Input& input) {
+  SDL_Window* window = window_;
+  input.set_text_entry_hook([window](bool on, const Rect& area) {
+    if (!on) {
+      SDL_StopTextInput();
+      return;
+    }
+    // The input method's window goes by the field, in window coordinates from the top.
+    if (window) {
+      int ww = 0, wh = 0, dw = 0, dh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      SDL_GL_GetDrawableSize(window, &dw, &dh);
+      if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+        const float sx = static_cast<float>(ww) / dw, sy = static_cast<float>(wh) / dh;
+        SDL_Rect r{static_cast<int>(area.x * sx),
+                   static_cast<int>((dh - area.y - area.height) * sy),
+                   static_cast<int>(area.width * sx), static_cast<int>(area.height * sy)};
+        SDL_SetTextInputRect(&r);
+      }
+    }
+    SDL_StartTextInput();
+  });
 }
 
 void SdlInput::hold(Input& input, Key key, uint32_t& holds, uint32_t holder, bool down) {
@@ -311,7 +393,10 @@ void SdlInput::lose_focus(Input& input) {
   // Releases arrive at the window that has the focus now, so let go of everything here.
   input.clear();
   keyboard_.fill(0);
-  for (auto& [id, pad] : pads_) pad.holds.fill(0);
+  for (auto& [id, pad] : pads_) {
+    pad.holds.fill(0);
+    pad.stick_key = Key::Count;
+  }
   held_.fill(false);
   fingers_.clear();
   mouse_down_ = false;

@@ -1,9 +1,12 @@
 #pragma once
 // The window's device events as the engine's input: the mouse's left button is
 // finger 0, touch-screen fingers follow from 1, keys and a game controller press the
-// engine's keys (A passes, X or the right trigger shoots, Start and Back go back), and the
-// arrows, WASD and a controller's left stick or D-pad drive the platform axes
-// "Horizontal" and "Vertical". Positions are pixels from the bottom left.
+// engine's keys (A passes, X or the right trigger shoots, Start and Back go back; for the
+// menus A and B also press PadA and PadB, and the D-pad or the stick pushed well over
+// press the Pad direction keys), and the arrows, WASD and a controller's left stick or
+// D-pad drive the platform axes "Horizontal" and "Vertical". The mouse moving reports
+// where it hovers; typed text and an input method's composition arrive as text. Positions
+// are pixels from the bottom left.
 
 #include <SDL_events.h>
 
@@ -24,6 +27,8 @@ class SdlInput : public InputSource {
   static constexpr int kFirstFingerId = 1;        // the mouse is finger 0
   static constexpr float kStickDeadZone = 0.25f;  // of the stick's travel
   static constexpr float kTriggerPressed = 0.5f;  // of the trigger's travel
+  static constexpr float kStickPush = 0.5f;       // a push that moves a focus
+  static constexpr float kStickRelease = 0.35f;   // and where it lets go again
 
   // With a window, mouse positions are scaled from its coordinates to drawable pixels.
   explicit SdlInput(SDL_Window* window = nullptr) : window_(window) {}
@@ -31,6 +36,9 @@ class SdlInput : public InputSource {
 
   // Drains SDL's queue into `input`, handing every event to `on_event` afterwards.
   void poll(Input& input, Engine& engine) override;
+
+  // Lets the game switch SDL's text input (and an on-screen keyboard) on and off.
+  void install_text_entry(Input& input);
 
   // True from a controller's button or stick until the next mouse or finger press.
   bool gamepad_in_use() const { return gamepad_in_use_; }
@@ -44,6 +52,7 @@ class SdlInput : public InputSource {
     float stick_x = 0, stick_y = 0;  // left stick, -1..1, y pointing down
     bool dpad[4] = {};               // left, right, up, down
     Holds holds{};                   // which of its buttons hold each key
+    Key stick_key = Key::Count;      // the direction key its stick holds, if any
   };
 
   void handle(const SDL_Event& event, Input& input, Engine& engine);

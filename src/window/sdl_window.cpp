@@ -90,6 +90,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+  // A composition longer than SDL's short event text arrives whole.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     logf("window: SDL video: {}", SDL_GetError());
     SDL_Quit();
@@ -143,8 +145,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 
   w->windowed_width_ = options.width;
   w->windowed_height_ = options.height;
-  w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->vsync_) SDL_GL_SetSwapInterval(0);
+  // SDL starts text input with the window; the game turns it on while a text field edits.
+  SDL_StopTextInput();
   logf("window: {}, vsync {}", w->description_, w->vsync_ ? "on" : "off");
   return w;
 }

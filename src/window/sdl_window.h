@@ -13,6 +13,7 @@ struct WindowOptions {
   int width = 1280;  // window size in screen coordinates, when not full screen
   int height = 720;
   bool fullscreen = false;  // full screen at the desktop's resolution
+  bool vsync = true;        // false: swaps never wait for the display
   const char* title = "Kickabout";
 };
 

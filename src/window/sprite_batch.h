@@ -36,6 +36,7 @@ class SpriteBatch {
   void begin();
   // Clips what follows; nullopt draws everywhere.
   void set_clip(std::optional<PixelRect> clip);
+  const std::optional<PixelRect>& clip() const { return clip_; }
   // A quad over four corners (bottom left, bottom right, top right, top left) with the
   // uvs of the bottom-left and top-right corners.
   void quad(GLuint texture, const Vec2 (&corners)[4], Vec2 uv0, Vec2 uv1, Color color);

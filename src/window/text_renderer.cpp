@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -154,6 +156,51 @@ bool TextRenderer::rasterise(Entry& e) {
   e.label.height = s->h;
   SDL_FreeSurface(s);
   return true;
+}
+
+int TextRenderer::fitting_size(std::string_view font_file, int max_px, int min_px,
+                               std::string_view text, int wrap_width, LineAlign align,
+                               int box_width, int box_height) {
+  min_px = std::clamp(min_px, 1, std::max(max_px, 1));
+  // A pixel of slack: the rasteriser rounds a label's size up.
+  auto fits = [&](int px) {
+    const TextLabel* l = label(font_file, px, text, wrap_width, align);
+    return !l || (l->width <= box_width + 1 && l->height <= box_height + 1);
+  };
+  if (max_px <= min_px || fits(max_px)) return std::max(max_px, 1);
+  const std::string key =
+      fmt::format("{}\n{}\n{}\n{}\n{}\n{}\n{}\n{}", font_file, max_px, min_px, wrap_width,
+                  static_cast<int>(align), box_width, box_height, text);
+  const uint64_t h = std::hash<std::string>{}(key);
+  if (auto it = fits_.find(h); it != fits_.end() && it->second.key == key)
+    return it->second.pixel_size;
+  int lo = min_px, hi = max_px - 1;  // the answer is in [lo, hi]; lo may not fit either
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (fits(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  if (fits_.size() >= kCapacity * 2) fits_.clear();
+  fits_[h] = {key, lo};
+  return lo;
+}
+
+int TextRenderer::text_width(std::string_view font_file, int pixel_size, std::string_view text) {
+  if (text.empty() || pixel_size <= 0) return 0;
+  TTF_Font* f = font(font_file, pixel_size);
+  if (!f) return 0;
+  scratch_.assign(text);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, scratch_.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+TextRenderer::LineMetrics TextRenderer::line_metrics(std::string_view font_file, int pixel_size) {
+  TTF_Font* f = pixel_size > 0 ? font(font_file, pixel_size) : nullptr;
+  if (!f) return {};
+  return {TTF_FontHeight(f), std::abs(TTF_FontDescent(f))};
 }
 
 void TextRenderer::evict() {

@@ -50,6 +50,19 @@ class TextRenderer {
   const TextLabel* label(std::string_view font_file, int pixel_size, std::string_view text,
                          int wrap_width = 0, LineAlign align = LineAlign::Left);
 
+  // The largest pixel size from `max_px` down to `min_px` at which the text, wrapped at
+  // `wrap_width`, fits `box_width` × `box_height` pixels; `min_px` when none does.
+  // Remembered per text and box, so a label that must shrink is searched for once.
+  int fitting_size(std::string_view font_file, int max_px, int min_px, std::string_view text,
+                   int wrap_width, LineAlign align, int box_width, int box_height);
+  // One line's width in pixels, without wrapping.
+  int text_width(std::string_view font_file, int pixel_size, std::string_view text);
+  struct LineMetrics {
+    int height = 0;   // of a line as labels are drawn
+    int descent = 0;  // below the baseline, positive
+  };
+  LineMetrics line_metrics(std::string_view font_file, int pixel_size);
+
   size_t size() const { return lru_.size(); }
   uint64_t rasterised() const { return rasterised_; }  // labels made so far, for tests and stats
 
@@ -73,6 +86,11 @@ class TextRenderer {
   std::map<std::string, bool, std::less<>> unusable_;  // font files that failed to open (logged)
   std::list<Entry> lru_;                               // most recently used first
   std::unordered_map<uint64_t, std::list<Entry>::iterator> by_hash_;
+  struct Fit {
+    std::string key;  // everything the size depends on
+    int pixel_size = 0;
+  };
+  std::unordered_map<uint64_t, Fit> fits_;  // sizes of labels that had to shrink
   std::string scratch_;  // NUL-terminated copy of the text being rasterised
   int64_t frame_ = 0;
   uint64_t rasterised_ = 0;

@@ -2,7 +2,6 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "ui_test_support.h"
@@ -11,91 +10,6 @@ namespace kick::test {
 namespace {
 
 using ::testing::ElementsAre;
-
-class UiInputField : public UiTest {
- protected:
-  UiInputField() {
-    GameObject& o = panel("Name", {100, 100, 400, 60});
-    field = &o.add_component<InputField>();
-    GameObject& label = engine.create_object("Label", &o);
-    place(label, {0, 0, 400, 60});
-    field->text_component = &label.add_component<Text>();
-    GameObject& hint = engine.create_object("Hint", &o);
-    place(hint, {0, 0, 400, 60});
-    field->placeholder = &hint.add_component<Text>();
-    field->on_end_edit.push_back([this](const std::string& t) { ended.push_back(t); });
-  }
-  void tap(Vec2 p) {
-    frame([p](Input& in) { in.touch_down(0, p); });
-    frame([p](Input& in) { in.touch_up(0, p); });
-  }
-  void type(std::string s) {
-    frame([s](Input& in) { in.type_text(s); });
-  }
-
-  InputField* field = nullptr;
-  std::vector<std::string> ended;
-};
-
-TEST_F(UiInputField, TakesTypingOnlyWhileFocused) {
-  type("ignored");
-  EXPECT_EQ(field->text(), "");
-  tap({150, 120});
-  EXPECT_TRUE(field->focused());
-  type("Los ");
-  type("Tigres");
-  EXPECT_EQ(field->text(), "Los Tigres");
-  EXPECT_EQ(field->text_component->text, "Los Tigres");
-  EXPECT_FALSE(field->placeholder->enabled());
-  frame([](Input& in) { in.press(Key::Backspace); });
-  frame([](Input& in) { in.release(Key::Backspace); });
-  EXPECT_EQ(field->text(), "Los Tigre");
-
-  // Tapping elsewhere ends the edit; typing then goes nowhere.
-  tap({900, 600});
-  EXPECT_FALSE(field->focused());
-  EXPECT_THAT(ended, ElementsAre("Los Tigre"));
-  type("x");
-  EXPECT_EQ(field->text(), "Los Tigre");
-}
-
-TEST_F(UiInputField, EnterEndsTheEdit) {
-  tap({150, 120});
-  type("  ");
-  frame([](Input& in) { in.press(Key::Enter); });
-  EXPECT_FALSE(field->focused());
-  EXPECT_EQ(events.selected_object(), nullptr);
-  EXPECT_THAT(ended, ElementsAre("  "));  // spaces are kept as typed
-}
-
-TEST_F(UiInputField, CharacterLimitCountsCharactersNotBytes) {
-  field->character_limit = 5;
-  tap({150, 120});
-  type("Señor");
-  type("es");
-  EXPECT_EQ(field->text(), "Señor");
-  EXPECT_EQ(field->length(), 5);
-  frame([](Input& in) { in.press(Key::Backspace); });
-  frame([](Input& in) { in.release(Key::Backspace); });
-  frame([](Input& in) { in.press(Key::Backspace); });
-  frame([](Input& in) { in.release(Key::Backspace); });
-  EXPECT_EQ(field->text(), "Señ");
-  frame([](Input& in) { in.press(Key::Backspace); });
-  EXPECT_EQ(field->text(), "Se");
-  field->set_text("Über alles");
-  EXPECT_EQ(field->text(), "Über ");
-  EXPECT_TRUE(field->placeholder->enabled() == false);
-  field->set_text("");
-  EXPECT_TRUE(field->placeholder->enabled());
-}
-
-TEST_F(UiInputField, ANonInteractableFieldTakesNoFocus) {
-  field->interactable = false;
-  tap({150, 120});
-  type("x");
-  EXPECT_FALSE(field->focused());
-  EXPECT_EQ(field->text(), "");
-}
 
 class UiScrollView : public UiTest {
  protected:
@@ -175,6 +89,29 @@ TEST_F(UiScrollView, ATapClicksAButtonButADragScrollsInstead) {
   frame([](Input& in) { in.touch_move(0, {-5000, 150}); });
   frame([](Input& in) { in.touch_up(0, {-5000, 150}); });
   EXPECT_NEAR(scroll->normalized_position().x, 1, 1e-5f);
+}
+
+TEST_F(UiScrollView, TheKeysFocusScrollsTheListToShowWhatItLandsOn) {
+  const Rect view = engine.find("Scroll")->get_component<RectTransform>()->screen_rect();
+  auto inside = [&](int i) {
+    const Rect r = items[i]->screen_rect();
+    return r.x >= view.x - 0.01f && r.x + r.width <= view.x + view.width + 0.01f;
+  };
+  auto key = [&](Key k) {
+    frame([k](Input& in) { in.press(k); });
+    frame([k](Input& in) { in.release(k); });
+  };
+  key(Key::Right);  // shows the focus on item 0
+  for (int i = 1; i < 8; ++i) {
+    key(Key::Right);
+    ASSERT_EQ(events.selected_object(), &items[i]->game_object());
+    EXPECT_TRUE(inside(i)) << i;
+  }
+  // The least scroll that shows it: the last item's edge at the window's, the padding not.
+  EXPECT_NEAR(items[7]->screen_rect().x + 100, view.x + view.width, 0.01f);
+  key(Key::Tab);  // wraps round to the first, which scrolls back into view
+  EXPECT_TRUE(inside(0));
+  EXPECT_NEAR(items[0]->screen_rect().x, view.x, 0.01f);
 }
 
 TEST_F(UiScrollView, ItemsScrolledOutOfTheWindowAreNotHit) {

@@ -3,14 +3,18 @@
 // a machine that cannot show the game.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -187,6 +191,86 @@ TEST_F(WindowE2E, BadTestOptionsAreRefusedInOneLine) {
   r = Offscreen("--frames 5 --screenshot 50:" + (dir_ / "late.png").string());
   EXPECT_NE(r.code, 0) << "a screenshot that never came is a failure";
   EXPECT_NE(r.out.find("before the screenshot of frame 50"), std::string::npos) << r.out;
+}
+
+TEST_F(WindowE2E, UnthrottledGivesTheSameFramesSooner) {
+  const std::string frames = "--seed 7 --window 480x270 --frames 150 ";
+  const fs::path a = dir_ / "paced.png", b = dir_ / "fast.png";
+  auto timed = [&](const std::string& args, double* seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    Outcome r = Offscreen(args);
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+  };
+  double paced = 0, fast = 0;
+  Outcome ra = timed(frames + "--screenshot 149:" + a.string(), &paced);
+  if (ra.code != 0 && ra.out.find("OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << ra.out;
+  ASSERT_EQ(ra.code, 0) << ra.out;
+  Outcome rb = timed(frames + "--unthrottled --screenshot 149:" + b.string(), &fast);
+  ASSERT_EQ(rb.code, 0) << rb.out;
+  EXPECT_NE(rb.out.find("vsync off"), std::string::npos) << rb.out;
+  EXPECT_EQ(Slurp(a), Slurp(b)) << "the same frame, drawn at its own pace or as fast as it can";
+  EXPECT_LT(fast, paced) << "150 frames paced take at least 2.5 s";
+  std::printf("150 frames: %.2f s paced, %.2f s unthrottled\n", paced, fast);
+}
+
+TEST_F(WindowE2E, TheGameWritesTheEventLogToAFileOrStandardOutputButNoFifo) {
+  const fs::path file = dir_ / "events.jsonl";
+  Outcome r = Offscreen("--unthrottled --frames 200 --window 320x180 --events " + file.string());
+  if (r.code != 0 && r.out.find("OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream in(file);
+  std::string line;
+  std::vector<std::string> seen;
+  while (std::getline(in, line)) {
+    auto j = nlohmann::json::parse(line);
+    for (const char* field : {"t", "clock", "frame", "type"})
+      ASSERT_TRUE(j.contains(field)) << line;
+    if (j["type"] == "scene") seen.push_back("scene " + std::to_string(j["index"].get<int>()));
+    if (j["type"] == "screen" && j["path"] == "Menu/Loading") seen.push_back("loading");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"scene 0", "loading", "scene 1"}));
+
+  r = Offscreen("--unthrottled --frames 3 --window 320x180 --events - 2>/dev/null");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find(R"({"clock":0.0,"frame":0,"index":0,"t":0.0,"type":"scene"})"),
+            std::string::npos)
+      << r.out;
+
+  // A FIFO nobody reads would hang the game at start-up; it is refused in one line.
+  const fs::path fifo = dir_ / "events.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  r = Offscreen("--frames 3 --events " + fifo.string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("cannot write the events file " + fifo.string() + ": "), std::string::npos)
+      << r.out;
+}
+
+TEST_F(WindowE2E, TheConfigFileSetsTheWindowAndTheCommandLineWins) {
+  const fs::path config = dir_ / "config.json", shot = dir_ / "shot.png";
+  std::ofstream(config) << R"({"window": {"width": 480, "height": 270}, "match_minutes": "x"})";
+  Outcome r =
+      Offscreen("--config " + config.string() + " --frames 2 --screenshot 1:" + shot.string());
+  if (r.code != 0 && r.out.find("OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(480, 270));
+  EXPECT_NE(r.out.find("config " + config.string() +
+                       ": \"match_minutes\" is not a whole number; using its default"),
+            std::string::npos)
+      << r.out;
+  r = Offscreen("--config " + config.string() +
+                " --window 320x180 --frames 2 --screenshot 1:" + shot.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(320, 180));
+  // With no file where XDG_CONFIG_HOME points, nothing is said at all.
+  r = Shell("XDG_CONFIG_HOME=" + dir_.string() +
+            "/none SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + KICKABOUT_BINARY +
+            " --data-dir " + (dir_ / "data").string() + " --frames 2");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("config"), std::string::npos) << r.out;
 }
 
 TEST_F(WindowE2E, ScreensUnderXvfbDrivenByXdotool) {

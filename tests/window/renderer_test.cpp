@@ -481,6 +481,97 @@ TEST_F(TextTest, TheDisplayFontAndAnUnreadableFontBothDraw) {
   EXPECT_EQ(log.count("/nonexistent/font.ttf"), 1);
 }
 
+TEST_F(TextTest, TextTooBigForItsBoxShrinksAndWhatStillSpillsIsClipped) {
+  auto& roomy = rect(*root, {0, 60, 160, 60}).add_component<Text>();
+  auto& tight = rect(*root, {20, 10, 60, 30}).add_component<Text>();
+  for (Text* t : {&roomy, &tight}) {
+    t->text = "Ñandúes";
+    t->font_size = 28;
+    t->color = kGreen;
+    t->alignment = TextAlignment::MiddleCenter;
+  }
+  frame();
+  const auto big = bounds(greenish);
+  roomy.game_object().set_active(false);
+  frame();
+  const auto small = bounds(greenish);
+  EXPECT_GE(small[0], 20);
+  EXPECT_LE(small[2], 79);
+  EXPECT_GE(small[1], 10);
+  EXPECT_LE(small[3], 39);
+  EXPECT_LT(small[2] - small[0], big[2] - big[0]) << "drawn smaller to fit, not cut";
+  EXPECT_GT(small[2] - small[0], 40) << "and no smaller than it must";
+
+  // Past its smallest size it keeps that size and stays inside the box all the same.
+  tight.min_font_size = 26;
+  tight.text = "Ñandúes de Ñuñoa";
+  frame();
+  const auto clipped = bounds(greenish);
+  EXPECT_GE(clipped[0], 20);
+  EXPECT_LE(clipped[2], 79);
+  EXPECT_GE(clipped[1], 10);
+  EXPECT_LE(clipped[3], 39);
+  EXPECT_GT(count(greenish), 60);
+}
+
+TEST_F(TextTest, AnEditingFieldsLabelShowsTheCaretAndTheCompositionUnderlined) {
+  auto& label = rect(*root, {10, 40, 140, 40}).add_component<Text>();
+  label.font_size = 24;
+  label.color = kGreen;
+  label.alignment = TextAlignment::MiddleLeft;
+  label.wrap = false;
+  label.overflow = TextOverflow::Scroll;
+  auto ink = [&] { return count(greenish); };
+  label.text = "ab";
+  frame();
+  const int plain = ink();
+  const auto plain_bounds = bounds(greenish);
+
+  label.editing = TextCaret{2, 0, 0, true};
+  frame();
+  const auto with_caret = bounds(greenish);
+  EXPECT_GT(with_caret[2], plain_bounds[2]) << "the caret stands after the text";
+  EXPECT_GT(ink(), plain);
+  label.editing->caret_visible = false;  // the blink's off phase
+  frame();
+  EXPECT_EQ(ink(), plain);
+
+  label.editing = TextCaret{2, 0, 2, false};  // "ab" being composed
+  frame();
+  EXPECT_GT(ink(), plain + 8) << "the composition is underlined";
+
+  // An empty field shows just the caret, where the text will start.
+  label.text = "";
+  label.editing = TextCaret{0, 0, 0, true};
+  frame();
+  const auto caret_only = bounds(greenish);
+  EXPECT_GE(caret_only[0], 10);
+  EXPECT_LE(caret_only[2], 16);
+  EXPECT_GE(caret_only[3] - caret_only[1], 15);
+}
+
+TEST_F(TextTest, AFieldsLongTextScrollsToKeepTheCaretInViewInsideItsBox) {
+  auto& label = rect(*root, {20, 40, 80, 40}).add_component<Text>();
+  label.font_size = 24;
+  label.color = kGreen;
+  label.alignment = TextAlignment::MiddleLeft;
+  label.wrap = false;
+  label.overflow = TextOverflow::Scroll;
+  label.text = "Los Tigres de Ñuñoa";
+  label.editing = TextCaret{label.text.size(), 0, 0, true};
+  frame();
+  auto b = bounds(greenish);
+  EXPECT_GE(b[0], 20);
+  EXPECT_LE(b[2], 99);
+  EXPECT_GE(b[2], 96) << "the caret at the end is in view, at the right";
+  // The caret back at the start: the start shows, clipped on the right.
+  label.editing = TextCaret{0, 0, 0, true};
+  frame();
+  b = bounds(greenish);
+  EXPECT_LE(b[0], 22);
+  EXPECT_LE(b[2], 99);
+}
+
 TEST_F(GlTest, GuiCommandsArePlacedFromTheTopLeft) {
   struct Painter : Behaviour {
     void gui_pass(Gui& gui) override {

@@ -124,6 +124,12 @@ TEST_F(SdlInputTest, KeysPressTheEngineKeysByPosition) {
       {SDL_SCANCODE_RETURN, Key::Enter},
       {SDL_SCANCODE_KP_ENTER, Key::Enter},
       {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+      {SDL_SCANCODE_TAB, Key::Tab},
+      {SDL_SCANCODE_LSHIFT, Key::Shift},
+      {SDL_SCANCODE_RSHIFT, Key::Shift},
+      {SDL_SCANCODE_HOME, Key::Home},
+      {SDL_SCANCODE_END, Key::End},
+      {SDL_SCANCODE_DELETE, Key::Delete},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GetScancodeName(c.code));
@@ -233,6 +239,13 @@ TEST_F(SdlInputTest, ControllerButtonsAreTheActionKeys) {
       {SDL_CONTROLLER_BUTTON_X, Key::LeftControl},
       {SDL_CONTROLLER_BUTTON_START, Key::Escape},
       {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},
+      // For the menus, beside what they do in a match.
+      {SDL_CONTROLLER_BUTTON_A, Key::PadA},
+      {SDL_CONTROLLER_BUTTON_B, Key::PadB},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.button));
@@ -343,6 +356,83 @@ TEST_F(SdlInputTest, TypedTextReachesTheInput) {
   SDL_strlcpy(e.text.text, "Gol!", sizeof e.text.text);
   frame({e});
   EXPECT_EQ(in().text_typed(), "Gol!");
+}
+
+TEST_F(SdlInputTest, TheStickPushedWellOverPressesOneDirectionAtATime) {
+  const Sint16 full = 32767;
+  auto stick = [](Sint16 x, Sint16 y) {
+    return std::vector<SDL_Event>{pad_axis(0, SDL_CONTROLLER_AXIS_LEFTX, x),
+                                  pad_axis(0, SDL_CONTROLLER_AXIS_LEFTY, y)};
+  };
+  auto pushed = [&] {
+    for (Key k : {Key::PadLeft, Key::PadRight, Key::PadUp, Key::PadDown})
+      if (in().key(k)) return k;
+    return Key::Count;
+  };
+  struct Case {
+    float x, y;  // of the stick's travel; y points down
+    Key held;
+  };
+  const Case cases[] = {
+      {0.3f, 0, Key::Count},        // steering, not a push
+      {0.6f, 0.2f, Key::PadRight},  // the dominant axis
+      {0.4f, 0.2f, Key::PadRight},  // held until it falls well back
+      {0.2f, 0.1f, Key::Count},     {0.1f, -0.7f, Key::PadUp},
+      {-0.8f, -0.3f, Key::PadLeft},  // straight over to another direction
+      {0, 0.9f, Key::PadDown},      {0, 0, Key::Count},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    frame(stick(static_cast<Sint16>(c.x * full), static_cast<Sint16>(c.y * full)));
+    EXPECT_EQ(pushed(), c.held);
+  }
+}
+
+TEST_F(SdlInputTest, AnInputMethodsCompositionStaysUntilTheTextIsCommitted) {
+  SDL_Event edit{};
+  edit.type = SDL_TEXTEDITING;
+  SDL_strlcpy(edit.edit.text, "にほ", sizeof edit.edit.text);
+  edit.edit.start = 1;
+  edit.edit.length = 0;
+  frame({edit});
+  EXPECT_EQ(in().composition(), (kick::Composition{"にほ", 1, 0}));
+  frame();
+  EXPECT_EQ(in().composition().text, "にほ") << "it lasts across frames";
+
+  SDL_Event ext{};
+  ext.type = SDL_TEXTEDITING_EXT;
+  ext.editExt.text = SDL_strdup("にほんごのぶんしょうはながくなることがあります");
+  ext.editExt.start = 3;
+  frame({ext});  // SDL's text, freed by the input
+  EXPECT_EQ(in().composition().text, "にほんごのぶんしょうはながくなることがあります");
+  EXPECT_EQ(in().composition().cursor, 3);
+
+  SDL_Event commit{};
+  commit.type = SDL_TEXTINPUT;
+  SDL_strlcpy(commit.text.text, "日本", sizeof commit.text.text);
+  frame({commit});
+  EXPECT_EQ(in().text_typed(), "日本");
+  EXPECT_EQ(in().composition().text, "");
+}
+
+TEST_F(SdlInputTest, TheMouseHoveringReportsWhereItIsAFingerDoesNot) {
+  frame({mouse(SDL_MOUSEMOTION, 100, 20)});
+  ASSERT_TRUE(in().pointer_position());
+  EXPECT_FLOAT_EQ(in().pointer_position()->y, 720 - 20.5f);
+  frame({window_event(SDL_WINDOWEVENT_LEAVE)});
+  EXPECT_FALSE(in().pointer_position()) << "out of the window it hovers over nothing";
+  frame({mouse(SDL_MOUSEMOTION, 5, 5)});
+  frame({finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)});
+  EXPECT_FALSE(in().pointer_position());
+}
+
+TEST_F(SdlInputTest, TheGameSwitchesSdlsTextInputThroughTheHook) {
+  input_.install_text_entry(engine_.input());
+  SDL_StopTextInput();
+  engine_.input().start_text_entry({100, 100, 300, 50});
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  engine_.input().stop_text_entry();
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 }  // namespace

@@ -97,7 +97,26 @@ void Input::touch_cancel(int finger_id) {
 
 void Input::type_text(std::string_view text) {
   text_ += text;
+  composition_ = {};
   ++events_;
+}
+
+void Input::set_composition(Composition composition) {
+  if (composition == composition_) return;
+  composition_ = std::move(composition);
+  ++events_;
+}
+
+void Input::start_text_entry(const Rect& area) {
+  text_entry_ = true;
+  if (text_entry_hook_) text_entry_hook_(true, area);
+}
+
+void Input::stop_text_entry() {
+  composition_ = {};
+  if (!text_entry_) return;
+  text_entry_ = false;
+  if (text_entry_hook_) text_entry_hook_(false, Rect{});
 }
 
 void Input::clear() {
@@ -106,6 +125,8 @@ void Input::clear() {
   for (auto& t : touches_)
     if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
   for (auto& [name, value] : axes_) value = 0;
+  composition_ = {};
+  pointer_.reset();
 }
 
 ScriptedInput& ScriptedInput::at(int64_t frame, Action action) {

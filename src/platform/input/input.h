@@ -1,12 +1,18 @@
 #pragma once
-// Input state of one frame: touches, keys, the platform's named axes and the back
-// key. Sources (the window's device events, or a script in tests and the
-// simulator) feed it at the start of each frame.
+// Input state of one frame: touches, keys, the platform's named axes, the back key,
+// typed text, and the mouse's position while no button is down (for hovering). Sources
+// (the window's device events, or a script in tests and the simulator) feed it at the
+// start of each frame.
+//
+// Text entry: while a text field edits, it asks for the device's text entry (an input
+// method, an on-screen keyboard) through the hook the window installs; the composition
+// an input method is building stays here until it is committed as typed text or dropped.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +29,45 @@ struct Touch {
   int tap_count = 1;
 };
 
-enum class Key { Space, LeftControl, Escape, Left, Right, Up, Down, W, A, S, D, F11, Enter, Backspace, Count };
+// The Pad keys are a game controller's: its A and B buttons, and its D-pad or left stick
+// pushed in a direction (for moving a focus; the stick's travel is in the axes).
+enum class Key {
+  Space,
+  LeftControl,
+  Escape,
+  Left,
+  Right,
+  Up,
+  Down,
+  W,
+  A,
+  S,
+  D,
+  F11,
+  Enter,
+  Backspace,
+  Tab,
+  Shift,
+  Home,
+  End,
+  Delete,
+  PadA,
+  PadB,
+  PadLeft,
+  PadRight,
+  PadUp,
+  PadDown,
+  Count
+};
+
+// What an input method shows while it composes: UTF-8, the cursor and the selected run
+// in characters from its start.
+struct Composition {
+  std::string text;
+  int cursor = 0;
+  int selection = 0;
+  bool operator==(const Composition&) const = default;
+};
 
 class Input {
  public:
@@ -42,6 +86,17 @@ class Input {
   // Input events seen this frame (each adds one GUI pass).
   int event_count() const { return events_; }
   const std::string& text_typed() const { return text_; }
+  const Composition& composition() const { return composition_; }
+  // Where the mouse is while it hovers (no button down); none for touches or outside.
+  const std::optional<Vec2>& pointer_position() const { return pointer_; }
+
+  // The device's text entry. The hook gets true with the field's screen rectangle (pixels
+  // from the bottom left) when a field starts editing, false when it stops.
+  using TextEntryHook = std::function<void(bool on, const Rect& area)>;
+  void set_text_entry_hook(TextEntryHook hook) { text_entry_hook_ = std::move(hook); }
+  void start_text_entry(const Rect& area);
+  void stop_text_entry();  // also drops a composition in progress
+  bool text_entry_active() const { return text_entry_; }
 
   // Feeding, from a source.
   void press(Key k);
@@ -51,7 +106,9 @@ class Input {
   void touch_move(int finger_id, Vec2 position);
   void touch_up(int finger_id, Vec2 position);
   void touch_cancel(int finger_id);
-  void type_text(std::string_view text);
+  void type_text(std::string_view text);  // committed text; ends the composition
+  void set_composition(Composition composition);
+  void set_pointer_position(std::optional<Vec2> position) { pointer_ = position; }
   void clear();  // lifts everything (focus loss)
 
  private:
@@ -72,6 +129,10 @@ class Input {
   double now_ = 0;
   int events_ = 0;
   std::string text_;
+  Composition composition_;        // kept across frames until committed or dropped
+  std::optional<Vec2> pointer_;    // the hovering mouse
+  TextEntryHook text_entry_hook_;  // the window's; none headless
+  bool text_entry_ = false;
 };
 
 class Engine;

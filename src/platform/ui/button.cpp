@@ -11,6 +11,7 @@ void run(std::vector<Button::Action> actions) {
 }  // namespace
 
 void Button::on_disable() {
+  Selectable::on_disable();
   if (pressed_ == 0) return;
   pressed_ = 0;
   run(on_up);

@@ -26,6 +26,7 @@ class Button : public Selectable,
   // Runs the click actions as a tap would, if the button is interactable.
   void click();
   bool pressed() const { return pressed_ > 0; }
+  bool held() const override { return pressed(); }
 
   std::vector<Action> on_click;  // a press released over the button
   std::vector<Action> on_down;   // a finger came down on it

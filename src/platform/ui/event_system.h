@@ -9,13 +9,29 @@
 // own, so the stick and a button can be held together. A cancelled touch gets an
 // up and no click. A drag of more than drag_threshold pixels handed to a
 // different object (a scroll view around a button) releases the press without a
-// click. Handlers only run on active, enabled components.
+// click. Handlers only run on active, enabled components. The mouse hovering with
+// no button down marks the selectable under it as hovered.
 //
 // The selected object is the selectable (button, input field) that took the last
-// press; a press on anything else clears it. A selected input field has the focus
-// and receives the frame's typed text, backspace and Enter (which ends the edit).
+// press; a press on anything else clears it. A selected input field edits (see
+// input_field.h) and gets the frame's typing.
+//
+// Keys and a gamepad move the selection as a visible focus: arrows, Tab and
+// Shift+Tab, the pad's D-pad or left stick. They reach the navigable selectables of
+// the topmost root canvas that has any, so a prompt over a screen keeps the focus to
+// itself; Tab goes in tree order (wrapping), arrows to the nearest selectable in their
+// direction unless a selectable names its neighbours. Enter or the pad's A clicks the
+// focused button (or starts editing the focused field). The focus shows only once such
+// a key is used (that first press only shows it) and a mouse or touch press hides it
+// again; while it shows it follows the screens: when the focused object goes away or a
+// screen comes up over it, it lands on that screen's default_focus or first selectable,
+// and a scroll view scrolls to show what it lands on.
+// Held keys repeat. Escape or the pad's B is "back": it goes to the BackHandler of the
+// topmost root canvas that has one (an editing field takes it first, to end its edit).
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -23,8 +39,14 @@
 
 namespace kick {
 
+class Canvas;
+class Selectable;
+
 class EventSystem : public EngineSystem {
  public:
+  static constexpr double kRepeatDelay = 0.4;      // seconds a held key waits to repeat
+  static constexpr double kRepeatInterval = 0.08;  // seconds between repeats
+
   static EventSystem* current(Engine& engine) { return engine.system<EventSystem>(); }
 
   void ui_events(Engine& engine) override;
@@ -38,6 +60,23 @@ class EventSystem : public EngineSystem {
   bool pointer_over_ui(Engine& engine, Vec2 screen_point) const {
     return hit_test(engine, screen_point);
   }
+
+  // The focus: the selected object, shown while keys or a pad are in use.
+  bool focus_visible() const { return focus_visible_; }
+  // Selects `object` and shows the focus on it, as a key moving there would.
+  void focus(GameObject* object);
+  GameObject* hovered_object() const { return hovered_.get(); }
+  // True in a frame whose Escape (or B) only ended a field's edit: code that reads the
+  // back key itself should let that one pass.
+  bool back_ended_an_edit() const { return back_ended_edit_; }
+  // The button Enter or the pad's A holds down; null if none.
+  GameObject* key_held_object() const { return key_held_.get(); }
+  // What keys can reach now, in Tab's order (see above); empty when nothing can.
+  std::vector<Selectable*> focus_order(Engine& engine) const;
+  // Where an arrow leads from `from` in `direction` (screen, y up); null: nowhere.
+  Selectable* neighbour(Engine& engine, Selectable& from, Vec2 direction) const;
+  // The active UI object of that name drawn topmost; null if none.
+  static GameObject* find_ui_object(Engine& engine, std::string_view name);
 
   float drag_threshold = 10.0f;  // pixels a finger moves before a drag takes over from a press
 
@@ -53,11 +92,26 @@ class EventSystem : public EngineSystem {
   void press(Engine& engine, int finger, Vec2 position);
   void move(Engine& engine, int finger, Vec2 position);
   void release(Engine& engine, int finger, Vec2 position, bool click);
-  void type(Engine& engine);
   PointerEvent event_for(int finger, const Pointer& p, Vec2 position, GameObject* current) const;
+  std::vector<Canvas*> root_canvases(Engine& engine) const;  // bottom to top
+
+  void keys(Engine& engine);
+  bool fires(const Input& in, Key key, double now);  // down now, or repeating
+  void move_focus_to(GameObject* object);  // selects it and scrolls it into view
+  void show_focus(Engine& engine);
+  void follow_screens(Engine& engine);
+  void step_focus(Engine& engine, Vec2 direction);
+  void tab(Engine& engine, bool backwards);
+  void activate(GameObject* object);
+  void back(Engine& engine);
 
   std::map<int, Pointer> pointers_;  // by finger id, while the finger is down
   Ref<GameObject> selected_;
+  Ref<GameObject> hovered_;
+  Ref<GameObject> key_held_;
+  bool focus_visible_ = false;
+  bool back_ended_edit_ = false;  // this frame's
+  std::map<Key, double> repeat_at_;  // held keys: when each repeats next
 };
 
 }  // namespace kick

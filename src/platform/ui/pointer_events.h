@@ -44,4 +44,12 @@ class ClickHandler {
   virtual void on_pointer_click(PointerEvent& event) = 0;
 };
 
+// Escape or a gamepad's B: the screen's "back". Only the topmost screen that has a
+// handler gets it (see event_system.h).
+class BackHandler {
+ public:
+  virtual ~BackHandler() = default;
+  virtual void on_back() = 0;
+};
+
 }  // namespace kick

@@ -84,6 +84,25 @@ void ScrollRect::keep_in_view() {
   c->update_layout();
 }
 
+void ScrollRect::reveal(const RectTransform& item) {
+  RectTransform* c = content.get();
+  RectTransform* v = viewport_rect();
+  if (!c || !v || c == v) return;
+  c->update_layout();
+  const Rect r = item.screen_rect(), vr = v->screen_rect();
+  auto shift_along = [](float lo, float size, float view_lo, float view_size) {
+    if (size >= view_size || lo < view_lo) return view_lo - lo;
+    if (lo + size > view_lo + view_size) return (view_lo + view_size) - (lo + size);
+    return 0.0f;
+  };
+  const Vec2 shift{horizontal ? shift_along(r.x, r.width, vr.x, vr.width) : 0.0f,
+                   vertical ? shift_along(r.y, r.height, vr.y, vr.height) : 0.0f};
+  if (shift == Vec2{0}) return;
+  c->transform().translate({shift.x, shift.y, 0});
+  c->update_layout();
+  keep_in_view();
+}
+
 Vec2 ScrollRect::normalized_position() const {
   RectTransform* c = content.get();
   RectTransform* v = viewport_rect();

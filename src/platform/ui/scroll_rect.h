@@ -29,6 +29,9 @@ class ScrollRect : public Behaviour, public DragHandler {
   Vec2 normalized_position() const;
   void set_normalized_position(Vec2 position);
   RectTransform* viewport_rect() const;  // the viewport, or this object's own rectangle
+  // Scrolls the least that brings `item` (inside the content) whole into the viewport;
+  // the keys' focus does this as it moves through a list.
+  void reveal(const RectTransform& item);
 
   Ref<RectTransform> content;   // what moves
   Ref<RectTransform> viewport;  // what it is seen through; empty: this object's rectangle

@@ -1,0 +1,25 @@
+#pragma once
+// Walking UTF-8 text one character (code point) at a time. Malformed bytes (a stray
+// continuation byte, a cut or overlong sequence, a surrogate, past U+10FFFF) count as one
+// character each, so every step makes progress and never lands inside a sequence.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kick::utf8 {
+
+// Bytes of the character that starts at byte `at` (1 for a malformed byte); 0 at the end.
+size_t sequence_length(std::string_view s, size_t at);
+// True when the bytes at `at` form one well-formed character.
+bool well_formed_at(std::string_view s, size_t at);
+// The byte where the character before `at` starts; 0 at the start.
+size_t previous(std::string_view s, size_t at);
+size_t next(std::string_view s, size_t at);  // the byte after the character at `at`
+int length(std::string_view s);              // characters
+// The byte offset after the first `chars` characters (the whole size if there are fewer).
+size_t offset_of(std::string_view s, int chars);
+// The well-formed characters of `s` that are not control characters (C0, DEL, C1).
+std::string printable(std::string_view s);
+
+}  // namespace kick::utf8
