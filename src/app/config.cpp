@@ -208,4 +208,17 @@ Config load_config(const std::string& path, bool must_exist, const ConfigReport&
   return parse_config(text, path, report);
 }
 
+GameSettings settings_of(const Config& config) {
+  GameSettings s;
+  s.match_minutes = config.match_minutes;
+  s.privacy_policy_url = config.privacy_policy_url;
+  s.social_page_url = config.social_page_url;
+  s.ads.ad_unit_ids = config.ad_unit_ids;
+  s.ads.ads_keyword = config.ads_keyword;
+  s.ads.promoted_games_feed_url = config.promoted_games_feed_url;
+  s.ads.store_page_url = config.store_page_url;
+  s.ads.own_package_id = config.own_package_id;
+  return s;
+}
+
 }  // namespace kick::app

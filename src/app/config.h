@@ -13,11 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace kick::app {
+#include "progress/game_settings.h"
 
-struct AdUnitIds {
-  std::string banner, rect_banner, interstitial, rewarded;
-};
+namespace kick::app {
 
 struct Config {
   static constexpr size_t kMaxBytes = 1 << 20;
@@ -33,11 +31,14 @@ struct Config {
   AdUnitIds ad_unit_ids;
   std::string ads_keyword;
   std::string promoted_games_feed_url;
-  std::string store_page_url;  // the store's details page; the package id is appended
+  std::string store_page_url;  // the store's details page, "{package}" where the id goes
   std::string own_package_id;
 };
 
 using ConfigReport = std::function<void(const std::string& line)>;
+
+// What the game's code reads of it (the window's size stays with the program).
+GameSettings settings_of(const Config& config);
 
 // The file to read: `given` (--config) when set, else the XDG location.
 std::string config_path(const std::optional<std::string>& given);

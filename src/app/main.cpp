@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   game.window_height = options.window_given ? options.window_height : game.config.window_height;
   game.fullscreen = options.fullscreen || game.config.fullscreen;
   game.match_minutes = options.minutes.value_or(game.config.match_minutes);
+  GameSettings::current() = kick::app::settings_of(game.config);
+  GameSettings::current().match_minutes = game.match_minutes;
   game.unthrottled = options.unthrottled;
   game.events = options.events;
   game.seed =

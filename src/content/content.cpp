@@ -1,10 +1,10 @@
 #include "content/content.h"
 
 #include "content/audio_content.h"
-#include "content/bootstrap_scene.h"
 #include "content/match_resources.h"
 #include "content/match_scene.h"
 #include "content/match_screens.h"
+#include "content/menu_scene.h"
 #include "content/popup_content.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/value_motion.h"
@@ -25,5 +25,5 @@ void install_content(kick::Engine& engine) {
   register_match_resources(engine);
   register_match_scene(engine);
   register_match_screens(engine);
-  register_bootstrap_scene(engine);
+  register_menu_scene(engine);
 }

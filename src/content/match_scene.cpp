@@ -37,6 +37,7 @@
 #include "platform/ui/text.h"
 #include "players/goalkeeper.h"
 #include "players/player.h"
+#include "progress/game_settings.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ class MatchBuilder {
     cam.far_clip = 500;
     camera_->add_component<kick::AudioListener>();
     referee_ = &camera_->add_component<InGameState_Script>();
-    referee_->GameMatchTime = kGameMatchTime;
+    referee_->GameMatchTime = GameSettings::current().match_minutes;
     referee_->center = centre_;
     referee_->localMaterial = local_kit_;
     referee_->visitMaterial = visit_kit_;
@@ -589,7 +590,7 @@ class MatchBuilder {
     Picture(clock_panel, match_resources::kPanelSprite, {0, 0, 0, 0.45f}).raycast_target = false;
     GameObject& clock = Object("Clock", Vec3(0), &clock_panel);
     Rect(clock, {0.5f, 0.5f}, {0, 0}, {140, 44});
-    Label(clock, ScorerTimeHUD::Format(kGameMatchTime, 0, 0).c_str(), 36,
+    Label(clock, ScorerTimeHUD::Format(referee_->GameMatchTime, 0, 0).c_str(), 36,
           TextAlignment::MiddleCenter);
     referee_->scorerTime = &clock.add_component<ScorerTimeHUD>();
     referee_->scorerTime->inGame = referee_;

@@ -24,7 +24,6 @@ inline constexpr float kBallMass = 7.0f;
 // the painted line plus the ball's radius.
 inline constexpr float kOverTheLine = kLineWidth / 2 + kBallRadius;
 inline constexpr int kPlayersPerSide = 5;
-inline constexpr int kGameMatchTime = 4;  // minutes, the referee's match length parameter
 
 }  // namespace match_scene
 

@@ -160,6 +160,13 @@ std::shared_ptr<Mesh> MakeQuadXY(float width, float height) {
   return Finish(std::move(m));
 }
 
+std::shared_ptr<Mesh> MakeScreenQuad(float width, float height) {
+  Mesh m;
+  float w = width * 0.5f, h = height * 0.5f;
+  AddQuad(m, {-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}, {0, 0, -1});
+  return Finish(std::move(m));
+}
+
 std::shared_ptr<Mesh> MakeQuadXZ(float width, float depth, float y) {
   Mesh m;
   float w = width * 0.5f, d = depth * 0.5f;

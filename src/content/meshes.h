@@ -21,6 +21,8 @@ std::shared_ptr<kick::Mesh> MakeCapsule(float radius, float y0, float y1, int se
 // A quad in the local xy plane facing +z (a decal that Sombra_Script lays flat).
 std::shared_ptr<kick::Mesh> MakeQuadXY(float width, float height);
 // A quad in the local xz plane facing up, e.g. the grass.
+// The same quad facing -z: toward a camera that looks along +z, the right way round.
+std::shared_ptr<kick::Mesh> MakeScreenQuad(float width, float height);
 std::shared_ptr<kick::Mesh> MakeQuadXZ(float width, float depth, float y = 0);
 
 // Appends `other` to `into`, offsetting its indices.

@@ -10,6 +10,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/ui/pointer_events.h"
 
 namespace kick {
 class GameObject;
@@ -25,7 +26,7 @@ struct Level {
   kick::Ref<kick::GameObject> LevelParentObj;  // the button
 };
 
-class LevelSelection : public kick::Behaviour {
+class LevelSelection : public kick::Behaviour, public kick::BackHandler {
  public:
   // A look's children by position.
   static constexpr int kNormalLook = 0;
@@ -43,6 +44,7 @@ class LevelSelection : public kick::Behaviour {
   void LevelButton();
   void StartButton();
   void BackButton();
+  void on_back() override { BackButton(); }
   void CheckChooseTeam();
   void setMyTeamFlag1();
   void setMyTeamFlag();

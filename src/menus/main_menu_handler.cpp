@@ -5,6 +5,7 @@
 #include "menus/screens.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
@@ -51,7 +52,10 @@ void MainMenuHandler::start() {
 }
 
 void MainMenuHandler::frame_step() {
-  if (!engine().input().back_pressed() || leaving_) return;
+  const kick::Input& in = engine().input();
+  if (!(in.back_pressed() || in.key_down(kick::Key::PadB)) || leaving_) return;
+  // A back that ended a field's edit, or that a screen over the menu took, is not for us.
+  if (auto* events = kick::EventSystem::current(engine()); events && events->back_taken()) return;
   if (engine().find(screens::kQuitMenuCopy) || !QuitMenu) return;
   kick::GameObject& prompt = QuitMenu(engine());
   prompt.set_name(screens::kQuitMenuCopy);

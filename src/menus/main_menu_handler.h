@@ -9,6 +9,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/templates.h"
+#include "platform/ui/pointer_events.h"
 
 namespace kick {
 class GameObject;
@@ -69,9 +70,10 @@ class MainMenuHandler : public kick::Behaviour {
 
 // The quit prompt: quits the game or goes back to the menu; shows up to three promoted
 // games.
-class QuitMenuHandler : public kick::Behaviour {
+class QuitMenuHandler : public kick::Behaviour, public kick::BackHandler {
  public:
   void start() override;
+  void on_back() override { CancelButton(); }
 
   void QuitButton();
   void CancelButton();

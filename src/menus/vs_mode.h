@@ -4,13 +4,14 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/ui/pointer_events.h"
 
 namespace kick {
 class ScreenAnimator;
 class Text;
 }  // namespace kick
 
-class VsMode : public kick::Behaviour {
+class VsMode : public kick::Behaviour, public kick::BackHandler {
  public:
   static constexpr double kCloseDelay = 1.0;  // seconds from back to the screen's removal
 
@@ -18,6 +19,7 @@ class VsMode : public kick::Behaviour {
 
   void awake() override;
   void BackToMainMenu();
+  void on_back() override { BackToMainMenu(); }
 
   kick::Ref<kick::ScreenAnimator> em;  // the screen's open/close motion
   kick::Ref<kick::Text> TeamName;      // shows the stored team name

@@ -21,6 +21,9 @@ class PlayerPrefsManager {
   // The two kit-colour keys the screens and the match read and write directly.
   static constexpr std::string_view kLocalKitKey = "Local";
   static constexpr std::string_view kVisitKitKey = "Visit";
+  // The longest team name, in characters: it still fits the HUD's, the friendly screen's and
+  // the result screen's labels in the display face.
+  static constexpr int kTeamNameLimit = 16;
 
   // Routes every accessor to `store` (not owned; must outlive the binding). With none
   // bound, or after Bind(nullptr), a store in memory for the whole process is used.

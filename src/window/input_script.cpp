@@ -117,6 +117,17 @@ bool read_action(std::istringstream& words, SDL_Event& e) {
     e.button.y = y;
     return true;
   }
+  if (what == "wheel") {
+    // "FRAME wheel X Y": the wheel turned by whole notches (y away from the user).
+    int x = 0, y = 0;
+    std::istringstream values(how);
+    if (!(values >> x) || !(words >> y)) return false;
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.x = x;
+    e.wheel.y = y;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return true;
+  }
   if (what == "pad") {
     std::string name;
     if (!(words >> name) || (how != "down" && how != "up")) return false;

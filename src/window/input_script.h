@@ -10,6 +10,7 @@
 //                                text (UTF-8)
 //   FRAME pad down|up BUTTON     a game controller's a, b, x, start, back, dpad_left,
 //                                dpad_right, dpad_up, dpad_down
+//   FRAME wheel X Y              the mouse wheel turned by whole notches (Y away from the user)
 //   FRAME focus lost|gained
 //   FRAME quit
 // '#' starts a comment (except in text). Each action becomes SDL events pushed just

@@ -168,6 +168,13 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       input.set_pointer_position(mouse_pixels(event.motion.x, event.motion.y, screen));
       if (mouse_down_) input.touch_move(0, mouse_pixels(event.motion.x, event.motion.y, screen));
       break;
+    case SDL_MOUSEWHEEL:
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      input.add_scroll({static_cast<float>(event.wheel.x),
+                        static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                               ? -event.wheel.y
+                                               : event.wheel.y)});
+      break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
           !mouse_down_)

@@ -14,6 +14,7 @@ void Input::begin_frame(double now) {
   now_ = now;
   events_ = 0;
   text_.clear();
+  scroll_ = Vec2(0);
   down_.fill(false);
   up_.fill(false);
   std::erase_if(touches_, [](const Touch& t) {

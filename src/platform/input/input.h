@@ -89,6 +89,8 @@ class Input {
   const Composition& composition() const { return composition_; }
   // Where the mouse is while it hovers (no button down); none for touches or outside.
   const std::optional<Vec2>& pointer_position() const { return pointer_; }
+  // How far the mouse wheel turned this frame, in notches; +y away from the user.
+  Vec2 scroll() const { return scroll_; }
 
   // The device's text entry. The hook gets true with the field's screen rectangle (pixels
   // from the bottom left) when a field starts editing, false when it stops.
@@ -109,6 +111,7 @@ class Input {
   void type_text(std::string_view text);  // committed text; ends the composition
   void set_composition(Composition composition);
   void set_pointer_position(std::optional<Vec2> position) { pointer_ = position; }
+  void add_scroll(Vec2 notches) { scroll_ += notches; }
   void clear();  // lifts everything (focus loss)
 
  private:
@@ -131,6 +134,7 @@ class Input {
   std::string text_;
   Composition composition_;        // kept across frames until committed or dropped
   std::optional<Vec2> pointer_;    // the hovering mouse
+  Vec2 scroll_{0};                 // this frame's wheel
   TextEntryHook text_entry_hook_;  // the window's; none headless
   bool text_entry_ = false;
 };

@@ -286,6 +286,7 @@ void EventSystem::keys(Engine& engine) {
   const bool pad_left = fires(in, Key::PadLeft, now), pad_right = fires(in, Key::PadRight, now);
   const bool pad_up = fires(in, Key::PadUp, now), pad_down = fires(in, Key::PadDown, now);
   back_ended_edit_ = false;
+  back_handled_ = false;
   bool enter = in.key_down(Key::Enter);
   bool escape = in.key_down(Key::Escape) || in.key_down(Key::PadB);
 
@@ -453,6 +454,7 @@ void EventSystem::back(Engine& engine) {
     Behaviour* owner = nullptr;
     find_back_handler((*it)->game_object(), handler, owner);
     if (handler) {
+      back_handled_ = true;
       engine.guarded(*owner, "back", [&] { handler->on_back(); });
       return;
     }

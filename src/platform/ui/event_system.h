@@ -69,6 +69,8 @@ class EventSystem : public EngineSystem {
   // True in a frame whose Escape (or B) only ended a field's edit: code that reads the
   // back key itself should let that one pass.
   bool back_ended_an_edit() const { return back_ended_edit_; }
+  // True in a frame whose back went somewhere: a field's edit or a screen's BackHandler.
+  bool back_taken() const { return back_ended_edit_ || back_handled_; }
   // The button Enter or the pad's A holds down; null if none.
   GameObject* key_held_object() const { return key_held_.get(); }
   // What keys can reach now, in Tab's order (see above); empty when nothing can.
@@ -111,6 +113,7 @@ class EventSystem : public EngineSystem {
   Ref<GameObject> key_held_;
   bool focus_visible_ = false;
   bool back_ended_edit_ = false;  // this frame's
+  bool back_handled_ = false;     // this frame's back reached a BackHandler
   std::map<Key, double> repeat_at_;  // held keys: when each repeats next
 };
 
