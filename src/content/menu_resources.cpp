@@ -124,8 +124,8 @@ void register_menu_resources(kick::Engine& engine) {
   sprite(kArrowRight, [] { return Icon([](float x, float y) { return Arrow(x, y, true); }); });
   sprite(kTrophy, [] { return Icon(Trophy); });
   sprite(kFrame, [] {
-    return Paint(64, 64, [](int x, int y) {
-      bool edge = x < 5 || x >= 59 || y < 5 || y >= 59;
+    return Paint(256, 256, [](int x, int y) {
+      bool edge = x < 10 || x >= 246 || y < 10 || y >= 246;
       return Color{1, 1, 1, edge ? 1.0f : 0.0f};
     });
   });

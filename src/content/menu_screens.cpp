@@ -530,7 +530,7 @@ GameObject& BuildKitChoice(kick::Engine& e) {
   play.transform().set_local_position({60, -250, 0});
   auto& button = play.add_component<kick::MeshRenderer>();
   button.mesh = content::MakeScreenQuad(240, 80);
-  button.material = plain(kButton);
+  button.material = plain({1.2f, 0.9f, 0.1f, 1});  // lit in the world: a little over to read as the buttons
   play.add_component<kick::BoxCollider2D>().size = {240, 80};
   return root;
 }
@@ -605,10 +605,12 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
   scroll.spacing = 24;
   scroll.padding = 20;
   screen.scroll = &scroll;
+  // Anchored at the view's middle: scrolling to a level brings it to the anchor, so the
+  // selected level comes to the middle, as far as the list's ends allow.
   auto& content = Child(e, "Content", list);
   auto& content_rect = content.add_component<kick::RectTransform>();
-  content_rect.anchor_min = {0, 0};
-  content_rect.anchor_max = {0, 1};
+  content_rect.anchor_min = {0.5f, 0};
+  content_rect.anchor_max = {0.5f, 1};
   content_rect.pivot = {0, 0.5f};
   content_rect.size_delta = {0, 0};
   scroll.content = &content_rect;
