@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/autoplayer.h"
+#include "app/quick_match.h"
 #include "content/content.h"
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
@@ -19,6 +20,7 @@ void BM_MatchFrame(benchmark::State& state) {
   RunState run(store.get());
   kick::Engine engine(7);
   install_content(engine);
+  kick::app::register_quick_match_start(engine);
   Autoplayer autoplayer;
   engine.set_input_source(&autoplayer);
   engine.load_scene_now(0);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game in a real X window: starts Xvfb on a free display, runs the binary, drives
-# it with xdotool like a player with a mouse, and checks screenshots by their pixels:
-# the pitch is drawn, the HUD comes up a second into the match (not before), and the
-# picture changes once the stick is dragged and Pass and Shoot are pressed. Prints the
-# start-up time and the memory high-water mark along the way.
+# it with xdotool like a player with a keyboard and a mouse (a name typed on the first run,
+# then PLAY and START to a friendly), and checks screenshots by their pixels: the pitch is
+# drawn, the HUD comes up a second into the match (not before), and the picture changes
+# once the stick is dragged and Pass and Shoot are pressed. Prints the start-up time and
+# the memory high-water mark along the way.
 #
 #   scripts/e2e_screens.sh KICKABOUT_BINARY OUT_DIR
 #
@@ -88,6 +89,15 @@ difference() {
 }
 
 wait_for_line "first frame after" 20
+# The first run asks for the team's name 0.6 s in; Enter confirms it. Then PLAY, a
+# friendly's START, and the loading screen to the match.
+sleep 1.2
+xdotool type --delay 60 "E2E Team"
+xdotool key Return
+sleep 1
+xdotool mousemove 640 624 sleep 0.1 click 1
+sleep 1
+xdotool mousemove 1040 650 sleep 0.1 click 1
 wait_for_line "scene 1 loaded" 30
 match_start=$(now)
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/quick_match.h"
 #include "content/content.h"
 #include "content/match_scene.h"
 #include "match/hud.h"
@@ -177,13 +178,14 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
     kick::Engine engine(1);
     engine.screen() = {kWidth, kHeight};
     install_content(engine);
+    kick::app::register_quick_match_start(engine);
     auto renderer = GlRenderer::create(engine, &error);
     if (!renderer) {
       fmt::print(stderr, "render-bench: {}\n", error);
       code = 1;
     } else {
       renderer->set_viewport(kWidth, kHeight);
-      // Through the bootstrap and the loading screen, then past the whistle and the HUD.
+      // Through the quick start and the loading screen, then past the whistle and the HUD.
       engine.load_scene_now(0);
       for (int f = 0; f < 60 * 30 && engine.scene_index() != kMatchScene; ++f) engine.step_frame();
       engine.run_seconds(2.0);

@@ -10,6 +10,7 @@
 
 #include "app/autoplayer.h"
 #include "app/event_file.h"
+#include "app/quick_match.h"
 #include "app/run_context.h"
 #include "content/content.h"
 #include "match/hud.h"
@@ -55,6 +56,7 @@ MatchSummary run_match(const SimOptions& options, int index, RunState& run, Even
   Engine engine(options.seed + static_cast<uint64_t>(index));
   auto& watch = engine.add_system<MatchWatch>(options.minutes);
   install_content(engine);
+  register_quick_match_start(engine);
   Autoplayer autoplayer;
   engine.set_input_source(&autoplayer);
 

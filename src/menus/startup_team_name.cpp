@@ -1,9 +1,16 @@
 #include "menus/startup_team_name.h"
 
 #include "menus/menu_actions.h"
+#include "platform/core/engine.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/screen_animator.h"
 #include "progress/player_prefs_manager.h"
+
+void StartupTeamName::start() {
+  if (auto* events = kick::EventSystem::current(engine()); events && txtName)
+    events->set_selected_object(&txtName->game_object());
+}
 
 void StartupTeamName::OkButton() {
   if (done_ || !txtName) return;

@@ -13,6 +13,7 @@ class StartupTeamName : public kick::Behaviour {
  public:
   static constexpr double kCloseDelay = 0.7;  // seconds from OK to the screen's removal
 
+  void start() override;  // the field takes the typing at once
   void OkButton();
   void PlayNotificationSound() {}
 

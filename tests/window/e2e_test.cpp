@@ -67,6 +67,16 @@ class WindowE2E : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The way a new player reaches a match, as script lines: the name asked on the first
+  // run, then PLAY (a friendly) and START; the match scene loads 3 s later, about frame 310.
+  static constexpr int kMatchLoads = 310;
+  static std::string ToTheMatch() {
+    return "40 text E2E\n"
+           "44 click OkButton\n"
+           "90 click PlayButton\n"
+           "130 click StartButton\n";
+  }
+
   // The game in SDL's offscreen driver: a real GL context, no X server, no sound card.
   Outcome Offscreen(const std::string& args) {
     return Shell("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + std::string(KICKABOUT_BINARY) +
@@ -131,23 +141,29 @@ TEST_F(WindowE2E, TheRendererBenchmarkFramesEveryFigureAndReportsEachLine) {
 }
 
 TEST_F(WindowE2E, ScriptedPassChangesWhatTheSameSeedShows) {
-  // The match scene loads after the 3 s loading screen (frame ~182) and the HUD comes a
-  // second later; the user's side waits to kick off until Pass.
-  const std::string frames = "--seed 7 --window 640x360 --frames 331 ";
-  std::ofstream(dir_ / "pass.txt") << "# Pass, at its place for a 640x360 window\n"
-                                   << "280 mouse down 475 302\n"
-                                   << "284 mouse up 475 302\n";
+  // Through the menus to a friendly; the HUD comes a second into the match; the user's side
+  // waits to kick off until Pass. Each run starts from a fresh data directory.
+  const std::string frames = "--seed 7 --window 640x360 --frames 461 ";
+  std::ofstream(dir_ / "menus.txt") << ToTheMatch();
+  std::ofstream(dir_ / "pass.txt") << ToTheMatch() << "# Pass, at its place for a 640x360 window\n"
+                                   << "410 mouse down 475 302\n"
+                                   << "414 mouse up 475 302\n";
   const fs::path a = dir_ / "a.png", b = dir_ / "b.png", c = dir_ / "c.png";
-  Outcome ra = Offscreen(frames + "--screenshot 330:" + a.string());
+  auto fresh = [&] { fs::remove_all(dir_ / "data"); };
+  const std::string menus = " --script " + (dir_ / "menus.txt").string() + " ";
+  fresh();
+  Outcome ra = Offscreen(frames + menus + "--screenshot 460:" + a.string());
   if (ra.code != 0 && ra.out.find("OpenGL") != std::string::npos)
     GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << ra.out;
   ASSERT_EQ(ra.code, 0) << ra.out;
-  Outcome rb = Offscreen(frames + "--screenshot 330:" + b.string());
-  Outcome rc = Offscreen(frames + "--screenshot 330:" + c.string() + " --script " +
+  fresh();
+  Outcome rb = Offscreen(frames + menus + "--screenshot 460:" + b.string());
+  fresh();
+  Outcome rc = Offscreen(frames + "--screenshot 460:" + c.string() + " --script " +
                          (dir_ / "pass.txt").string());
   ASSERT_EQ(rb.code, 0) << rb.out;
   ASSERT_EQ(rc.code, 0) << rc.out;
-  EXPECT_NE(ra.out.find("screenshot of frame 330"), std::string::npos) << ra.out;
+  EXPECT_NE(ra.out.find("screenshot of frame 460"), std::string::npos) << ra.out;
   EXPECT_NE(ra.out.find("first frame after "), std::string::npos) << ra.out;
 
   const std::string pa = Slurp(a), pb = Slurp(b), pc = Slurp(c);
@@ -217,7 +233,9 @@ TEST_F(WindowE2E, UnthrottledGivesTheSameFramesSooner) {
 
 TEST_F(WindowE2E, TheGameWritesTheEventLogToAFileOrStandardOutputButNoFifo) {
   const fs::path file = dir_ / "events.jsonl";
-  Outcome r = Offscreen("--unthrottled --frames 200 --window 320x180 --events " + file.string());
+  std::ofstream(dir_ / "menus.txt") << ToTheMatch();
+  Outcome r = Offscreen("--unthrottled --frames 330 --window 320x180 --script " +
+                        (dir_ / "menus.txt").string() + " --events " + file.string());
   if (r.code != 0 && r.out.find("OpenGL") != std::string::npos)
     GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
   ASSERT_EQ(r.code, 0) << r.out;
