@@ -1,5 +1,7 @@
 #include "app/game_loop.h"
 
+#include "app/autoplayer.h"
+
 #include <SDL.h>
 #include <unistd.h>
 
@@ -39,16 +41,22 @@ constexpr int kMaxCatchUp = 4;
 constexpr auto kMemoryReportAfter = std::chrono::seconds(20);
 
 // The window's devices, then the on-screen controls that follow the device in use.
+// With --autoplay the simulator's autoplayer plays beside them (a demo, and matches that
+// end in a result for tests that walk the menus).
 class WindowInput : public InputSource {
  public:
-  explicit WindowInput(SdlInput& devices) : devices_(devices) {}
+  WindowInput(SdlInput& devices, bool autoplay) : devices_(devices) {
+    if (autoplay) autoplayer_ = std::make_unique<Autoplayer>();
+  }
   void poll(Input& input, Engine& engine) override {
     devices_.poll(input, engine);
+    if (autoplayer_) autoplayer_->poll(input, engine);
     controls_.update(engine, !devices_.gamepad_in_use());
   }
 
  private:
   SdlInput& devices_;
+  std::unique_ptr<Autoplayer> autoplayer_;
   OnScreenControls controls_;
 };
 
@@ -146,7 +154,7 @@ int run_game(const GameOptions& options) {
 
   SdlInput devices(window->handle());
   devices.install_text_entry(engine.input());
-  WindowInput input(devices);
+  WindowInput input(devices, options.autoplay);
   FocusGuard focus;
   bool quit = false;
   devices.on_event = [&](const SDL_Event& e) {

@@ -25,6 +25,7 @@ struct GameOptions {
   // the display: a script's frames come out the same, only sooner.
   bool unthrottled = false;
   int match_minutes = 4;              // the match length setting (--minutes, the config)
+  bool autoplay = false;              // the simulator's autoplayer plays the user's side too
   std::optional<std::string> events;  // the JSON-lines event log: a file, or "-" for stdout
   Config config;                      // the deployment's settings, as read at start-up
 };

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   GameSettings::current() = kick::app::settings_of(game.config);
   GameSettings::current().match_minutes = game.match_minutes;
   game.unthrottled = options.unthrottled;
+  game.autoplay = options.autoplay;
   game.events = options.events;
   game.seed =
       options.seed != 0

@@ -17,6 +17,8 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   cli.add_flag("--fullscreen", out.fullscreen, "Start in full screen");
   cli.add_flag("--unthrottled", out.unthrottled,
                "Run the frames as fast as they draw (scripted runs, sooner)");
+  cli.add_flag("--autoplay", out.autoplay,
+               "The simulator's autoplayer plays your side in matches (a demo; tests)");
   int minutes = 0;
   std::string game_events;
   cli.add_option("--minutes", minutes, "Match length setting (default: the config's, else 4)")

@@ -21,6 +21,7 @@ struct Options {
   bool window_given = false;  // --window was given: it wins over the config file
   bool fullscreen = false;
   bool unthrottled = false;                                  // --unthrottled
+  bool autoplay = false;                                     // --autoplay
   std::optional<int> minutes;                                // --minutes, for the game
   std::optional<std::string> events;                         // --events, for the game
   std::vector<std::pair<int64_t, std::string>> screenshots;  // --screenshot FRAME:PATH (tests)

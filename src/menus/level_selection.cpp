@@ -36,6 +36,11 @@ int LevelSelection::SelectedLevel() const {
 }
 
 kick::GameObject* LevelSelection::LookPart(int level, int look, int which) const {
+  kick::GameObject* chosen = Look(level, look);
+  return chosen ? chosen->child(which) : nullptr;
+}
+
+kick::GameObject* LevelSelection::Look(int level, int look) const {
   if (level < 0 || level >= static_cast<int>(LevelsArray.size())) return nullptr;
   kick::GameObject* button = LevelsArray[level].LevelParentObj.get();
   if (!button) return nullptr;
@@ -50,7 +55,7 @@ kick::GameObject* LevelSelection::LookPart(int level, int look, int which) const
       break;
     }
   }
-  return chosen ? chosen->child(which) : nullptr;
+  return chosen;
 }
 
 void LevelSelection::awake() {
@@ -72,8 +77,12 @@ void LevelSelection::start() {
   const int unlocked = PlayerPrefsManager::GetUnlockLevels();
   kick::logf("level screen: {} levels won in order", unlocked);
   for (int i = 0; i < static_cast<int>(LevelsArray.size()); ++i) {
-    if (!progression::IsLevelOpen(i)) continue;
     const int look = i == selected ? kSelectedLook : kNormalLook;
+    // Each button shows the one look this screen keeps up to date: the selected look on the
+    // level selected at the start, the normal look on the others.
+    if (kick::GameObject* normal = Look(i, kNormalLook)) normal->set_active(look == kNormalLook);
+    if (kick::GameObject* chosen = Look(i, kSelectedLook)) chosen->set_active(look == kSelectedLook);
+    if (!progression::IsLevelOpen(i)) continue;
     if (auto* flag = Part<kick::Image>(LookPart(i, look, kOpponentFlag))) flag->color = {1, 1, 1, 1};
     if (kick::GameObject* lock = LookPart(i, look, kLock)) lock->set_active(false);
     if (i == selected)

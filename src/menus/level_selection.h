@@ -57,6 +57,7 @@ class LevelSelection : public kick::Behaviour, public kick::BackHandler {
   // Child `which` of the look `look` of level `level`'s button; null where the button
   // lacks it.
   kick::GameObject* LookPart(int level, int look, int which) const;
+  kick::GameObject* Look(int level, int look) const;  // null where the button lacks it
 
   std::vector<Level> LevelsArray;                    // the level buttons, in level order
   kick::Ref<kick::GameObject> LevelHighlighter;      // the frame round the selected level
