@@ -94,7 +94,7 @@ EOF
 # second (a click on a name nobody has is skipped).
 for f in $(seq 600 30 15000); do echo "$f click MainMenuButton" >>"$first"; done
 won=""
-for seed in 3 4 5 6 7 8 9 10; do
+for seed in 5 6 7 8 9 10 11 12; do
   data=$work/data
   rm -rf "$data"
   run first "$data" "$seed" 11500 "$first" --minutes 1 --autoplay \

@@ -38,7 +38,7 @@ kick::GameObject& MakeCanvas(kick::Engine& e, const char* name, int sort_order) 
 
 void register_popup_content(kick::Engine& engine) {
   engine.templates().add("Menu/MessageSystem", [](kick::Engine& e) -> kick::GameObject& {
-    auto& root = MakeCanvas(e, "MessageSystem", 50);
+    auto& root = MakeCanvas(e, "MessageSystem", 70);  // over every screen but loading
     root.set_tag("MessageSystem");
 
     auto& panel = e.create_object("Panel", &root);
@@ -72,7 +72,7 @@ void register_popup_content(kick::Engine& engine) {
 
   // Root → panel → holder → label, as Toast expects.
   engine.templates().add("Message", [](kick::Engine& e) -> kick::GameObject& {
-    auto& root = MakeCanvas(e, "Message", 60);
+    auto& root = MakeCanvas(e, "Message", 72);
     auto& panel = e.create_object("Panel", &root);
     Rect(panel, {0.5f, 0.0f}, {0.5f, 100}, {600, 80});
     auto& back = panel.add_component<kick::Image>();
