@@ -157,5 +157,25 @@ local_kit=$(store "$data" Local)
 visit_kit=$(store "$data" Visit)
 echo "e2e menus: friendly kits: Local=$local_kit Visit=$visit_kit"
 [ -n "$local_kit" ] && [ -n "$visit_kit" ] || fail "the friendly stored no kits"
+# ---------------------------------------------------------------- ten round trips
+# Friendly, a moment of play, pause, main menu (back on the friendly screen): ten times. The
+# game logs its objects and resident memory at every scene load.
+rounds=$work/rounds.txt
+echo "40 click VsMode" >"$rounds"
+for r in $(seq 0 9); do
+  at=$((100 + r * 560))
+  printf '%d click StartButton\n%d click PauseButton\n%d click MainMenuButton\n' \
+    "$at" "$((at + 300))" "$((at + 320))" >>"$rounds"
+done
+run rounds "$data" 2 5800 "$rounds" --screenshot 5750:"$out/14_after_ten_rounds.png"
+grep -o 'scene 0 loaded at frame [0-9]* (objects [0-9]*, resident [0-9]* kB)' "$out/rounds.txt" >"$out/rounds_memory.txt" || true
+returns=$(($(wc -l <"$out/rounds_memory.txt") - 1))  # the first is the launch
+[ "$returns" -ge 10 ] || fail "only $returns returns to the menus in the ten rounds"
+read -r first_objects first_kb <<<"$(sed -n 2p "$out/rounds_memory.txt" | sed 's/.*objects \([0-9]*\), resident \([0-9]*\) kB)/\1 \2/')"
+read -r last_objects last_kb <<<"$(tail -1 "$out/rounds_memory.txt" | sed 's/.*objects \([0-9]*\), resident \([0-9]*\) kB)/\1 \2/')"
+echo "e2e menus: after the first return $first_objects objects, $first_kb kB; after the tenth $last_objects objects, $last_kb kB"
+[ "$last_objects" -le $((first_objects * 105 / 100)) ] || fail "objects grew from $first_objects to $last_objects"
+[ "$last_kb" -le $((first_kb * 105 / 100)) ] || fail "resident memory grew from $first_kb to $last_kb kB"
+
 echo "e2e menus: screenshots in $out"
 echo "e2e menus: PASS"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -61,21 +62,30 @@ class WindowInput : public InputSource {
 };
 
 // A line in the log at each scene load, for tests that wait for the match.
-class SceneLog : public EngineSystem {
- public:
-  void scene_loaded(Engine& engine) override {
-    logf("scene {} loaded at frame {}", engine.scene_index(), engine.time().frame());
-  }
-};
-
-// The peak resident memory of this process in MB; -1 if unknown.
-long peak_memory_mb() {
+// A field of /proc/self/status in kB ("VmHWM:", "VmRSS:"); -1 if unknown.
+long status_kb(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
   return -1;
 }
+
+// The peak resident memory of this process in MB; -1 if unknown.
+long peak_memory_mb() {
+  const long kb = status_kb("VmHWM:");
+  return kb < 0 ? -1 : kb / 1024;
+}
+
+// A line in the log at each scene load, with what the run holds by then: tests wait for
+// the match on it, and compare it over many loads.
+class SceneLog : public EngineSystem {
+ public:
+  void scene_loaded(Engine& engine) override {
+    logf("scene {} loaded at frame {} (objects {}, resident {} kB)", engine.scene_index(),
+         engine.time().frame(), engine.object_count(), status_kb("VmRSS:"));
+  }
+};
 
 }  // namespace
 
@@ -236,7 +246,7 @@ int run_game(const GameOptions& options) {
         logf("screenshot of frame {} in {}", frames, shots[shot].second);
       }
     }
-    window->swap();
+    window->swap(options.unthrottled);
     if (events) events->flush();  // a frame's lines at a time, for whoever reads along
     if (!drawn) {
       drawn = true;

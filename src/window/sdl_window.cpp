@@ -159,11 +159,14 @@ SdlWindow::~SdlWindow() {
   SDL_Quit();
 }
 
-void SdlWindow::swap() {
+void SdlWindow::swap(bool wait) {
   // Swapping a window's buffers sends the frame to the GL, but an offscreen surface's swap
   // does nothing: without the flush a software GL would pile frames up unseen (tens of MB
   // of queued commands) and draw them only when its queue ran full.
-  glFlush();
+  if (wait)
+    glFinish();
+  else
+    glFlush();
   SDL_GL_SwapWindow(window_);
 }
 

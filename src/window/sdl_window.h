@@ -33,7 +33,9 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* handle() const { return window_; }
-  void swap();
+  // Shows the frame. `wait` also waits until the GL has drawn it: a loop that never sleeps
+  // would otherwise run frames ahead of a software GL, which queues them all in memory.
+  void swap(bool wait = false);
   // Size of the drawable area in pixels (what GL draws into).
   void drawable_size(int* width, int* height) const;
   bool fullscreen() const;
