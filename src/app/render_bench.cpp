@@ -17,7 +17,9 @@
 #include "platform/store/prefs_store.h"
 #include "players/goalkeeper.h"
 #include "players/player.h"
+#include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/run_state.h"
 #include "window/gl_renderer.h"
 #include "window/gl_shaders.h"
 #include "window/offscreen_gl.h"
@@ -172,8 +174,53 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
 
   kick::log::set_quiet(true);
   auto store = kick::PrefsStore::open_in_memory();
-  PlayerPrefsManager::Bind(store.get());
+  RunState run(store.get());
   int code = 0;
+  const CoveringQuad quad;
+  const auto empty = summarise(measure(frames, *gl, clear_frame));
+  const auto covered = summarise(measure(frames, *gl, [&] {
+    clear_frame();
+    quad.draw();
+  }));
+  fmt::print("render-bench: {} x {}, {}, {} frames each (after {} to warm up)\n", kWidth,
+             kHeight, gl->description(), frames, kWarmUpFrames);
+  print("empty frame", empty);
+  print("one flat quad", covered);
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+
+  // The menus: the main menu, then a cup's level screen, as a returning player sees them.
+  {
+    PlayerPrefsManager::SetTeamName("Bench");
+    PlayerPrefsManager::SetStartupTeamNameStatus(false);
+    kick::Engine engine(1);
+    engine.screen() = {kWidth, kHeight};
+    install_content(engine);
+    auto renderer = GlRenderer::create(engine, &error);
+    if (!renderer) {
+      fmt::print(stderr, "render-bench: {}\n", error);
+      return 1;
+    }
+    renderer->set_viewport(kWidth, kHeight);
+    engine.load_scene_now(0);
+    engine.run_frames(30);
+    auto screen = [&](const char* name) {
+      const auto t = summarise(measure(frames, *gl, [&] {
+        engine.step_frame();
+        renderer->render(engine);
+      }));
+      print(name, t);
+      fmt::print("{}: {:.2f} of the flat quad's rate\n", name, ratio(t.rate, covered.rate));
+    };
+    screen("main menu");
+    Constants::CurrentMode = 1;
+    PlayerPrefsManager::SetSelectedCountry("BRAZIL");
+    PlayerPrefsManager::SetStartupChooseTeamStatus(false);
+    if (kick::GameObject* menu = engine.find_with_tag("MainMenu")) engine.destroy(*menu);
+    engine.templates().instantiate("Menu/ChampionShip");
+    engine.run_frames(30);
+    screen("cup screen");
+    run.reset();
+  }
   {
     kick::Engine engine(1);
     engine.screen() = {kWidth, kHeight};
@@ -191,18 +238,10 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       engine.run_seconds(2.0);
       frame_every_figure(engine);
 
-      fmt::print("render-bench: {} x {}, {}, {} frames each (after {} to warm up)\n", kWidth,
-                 kHeight, gl->description(), frames, kWarmUpFrames);
       if (engine.scene_index() != kMatchScene)
         fmt::print("render-bench: the match scene did not load; measuring scene {}\n",
                    engine.scene_index());
 
-      const auto empty = summarise(measure(frames, *gl, clear_frame));
-      const CoveringQuad quad;
-      const auto covered = summarise(measure(frames, *gl, [&] {
-        clear_frame();
-        quad.draw();
-      }));
       std::vector<double> step_ms;
       step_ms.reserve(static_cast<size_t>(frames) + kWarmUpFrames);
       std::vector<double> frame_ms = measure(frames, *gl, [&] {
@@ -217,8 +256,6 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       for (size_t i = 0; i < frame_ms.size(); ++i) render_ms[i] = frame_ms[i] - step_ms[i];
       const auto match = summarise(render_ms);
 
-      print("empty frame", empty);
-      print("one flat quad", covered);
       print("match scene", match);
       print("  + sim step", summarise(frame_ms));
       const auto [seen, all] = figures_on_screen(engine);
@@ -226,7 +263,6 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       const auto& stats = renderer->last_frame();
       fmt::print("match scene: {} meshes in {} draw calls, {} UI and GUI draw calls\n",
                  stats.meshes, stats.mesh_draw_calls, stats.sprite_draw_calls);
-      auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
       fmt::print(
           "match rate / empty rate: {:.2f}; match p99 / p50: {:.2f} (empty frame's: {:.2f})\n",
           ratio(match.rate, empty.rate), ratio(match.p99, match.p50), ratio(empty.p99, empty.p50));
@@ -244,6 +280,5 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
       }
     }
   }
-  PlayerPrefsManager::Bind(nullptr);
   return code;
 }
