@@ -1,0 +1,94 @@
+// The menu scene's templates carry what their screens' code and the input scripts rely on:
+// the buttons by the names of their actions, the level and country buttons, the parts the
+// level screen reads by position.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/content.h"
+#include "content/menu_screens.h"
+#include "flow_fixture.h"
+#include "menus/level_selection.h"
+#include "menus/screens.h"
+#include "platform/render/render_data.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "progress/player_prefs_manager.h"
+#include "progress/progression.h"
+
+namespace {
+
+struct MenuScreens : FlowTest {
+  kick::GameObject* Open(const char* path) {
+    kick::GameObject* root = engine.templates().instantiate(path);
+    engine.step_frame();
+    return root;
+  }
+  static bool IsButton(kick::GameObject& root, const std::string& name) {
+    kick::GameObject* o = find_in(root, name);
+    return o && o->get_component<kick::Button>();
+  }
+};
+
+TEST_F(MenuScreens, EveryScreenHasItsButtonsByTheNamesOfTheirActions) {
+  PlayerPrefsManager::SetStartupChooseTeamStatus(false);  // keep the country prompt away
+  const std::vector<std::pair<const char*, std::vector<std::string>>> screens_and_buttons = {
+      {screens::kMainMenu,
+       {"VsMode", "ChampionShip", "WorldCup", "PlayButton", "SettingDropDownButton",
+        "MusicButton", "SfxButton"}},
+      {screens::kStartupTeamName, {"OkButton"}},
+      {screens::kStartupChooseTeam,
+       {"BELGIUM", "FRANCE", "BRAZIL", "ENGLAND", "PORTUGAL", "SPAIN", "ARGENTINA", "URUGUAY",
+        "SelectButton"}},
+      {screens::kVsMode, {"StartButton", "BackButton", "KitsButton", "UserNextTeam", "RivalPrevTeam"}},
+      {screens::kChampionship, {"0", "1", "2", "3", "4", "5", "6", "7", "StartButton", "BackButton"}},
+      {screens::kWorldCup, {"0", "7", "StartButton", "BackButton"}},
+  };
+  for (const auto& [path, buttons] : screens_and_buttons) {
+    SCOPED_TRACE(path);
+    kick::GameObject* root = Open(path);
+    ASSERT_NE(root, nullptr);
+    for (const std::string& name : buttons) EXPECT_TRUE(IsButton(*root, name)) << name;
+    engine.destroy(*root);
+    engine.step_frame();
+  }
+}
+
+TEST_F(MenuScreens, TheNamingFieldTakesAsManyCharactersAsTheLabelsHold) {
+  kick::GameObject* root = Open(screens::kStartupTeamName);
+  auto* field = find_in(*root, "TeamNameField")->get_component<kick::InputField>();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->character_limit, PlayerPrefsManager::kTeamNameLimit);
+  field->set_text("Ñandúes de Córdoba y más");  // 24 characters, 28 bytes
+  EXPECT_EQ(field->length(), PlayerPrefsManager::kTeamNameLimit);
+  EXPECT_EQ(field->text(), "Ñandúes de Córdo");  // cut between characters, not inside one
+}
+
+// Each level button's selected look names the opponent the level is played against, and the
+// ladders end on their finals.
+TEST_F(MenuScreens, TheCupsLaddersAreTheirLevelButtonsOpponents) {
+  PlayerPrefsManager::SetStartupChooseTeamStatus(false);
+  for (const char* path : {screens::kChampionship, screens::kWorldCup}) {
+    SCOPED_TRACE(path);
+    Constants::CurrentMode = progression::kChampionship;
+    kick::GameObject* root = Open(path);
+    auto* levels = root->get_component<LevelSelection>();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->LevelsArray.size(), 8u);
+    std::vector<std::string> opponents;
+    for (int i = 0; i < 8; ++i) {
+      auto* flag = levels->LookPart(i, LevelSelection::kSelectedLook, LevelSelection::kOpponentFlag)
+                       ->get_component<kick::Image>();
+      opponents.push_back(flag->sprite->name);
+      EXPECT_NE(progression::FindByTitleName(flag->sprite->name), nullptr);
+    }
+    EXPECT_EQ(opponents.back(), "Brazil");
+    engine.destroy(*root);
+    engine.step_frame();
+  }
+}
+
+}  // namespace
