@@ -68,7 +68,7 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
 // The promoted-game button: an icon in the panel's corner, hidden until there is a game.
 void PromotedGameButton(kick::Engine& e, GameObject& panel, SubMenuHandler& handler) {
   auto& o = Child(e, "IconAdsButton", panel);
-  Place(o, {1.0f, 0.0f}, {-70, 70}, {96, 96});
+  Place(o, {1.0f, 1.0f}, {-64, -64}, {96, 96});  // the corner clear of the buttons
   Fill(o, {1, 1, 1, 0}, true);
   o.add_component<kick::Button>().on_click.push_back(Bind(handler, &SubMenuHandler::OnIconClick));
   auto& icon = Child(e, "Icon", o);

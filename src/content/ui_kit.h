@@ -23,7 +23,7 @@ namespace ui_kit {
 inline constexpr kick::Vec2 kCentre{0.5f, 0.5f};
 inline constexpr kick::Vec2 kButtonSize{300, 76};
 inline constexpr kick::Color kDim{0, 0, 0, 0.65f};
-inline constexpr kick::Color kPanel{0.06f, 0.12f, 0.26f, 0.95f};
+inline constexpr kick::Color kPanel{0.06f, 0.12f, 0.26f, 1};  // opaque: nothing shows through
 inline constexpr kick::Color kButton{0.98f, 0.72f, 0.08f, 1};
 inline constexpr kick::Color kButtonCaption{0.08f, 0.08f, 0.12f, 1};
 inline constexpr kick::Color kWhite{1, 1, 1, 1};

@@ -1,6 +1,7 @@
 #include "flow/sub_menu_handler.h"
 
 #include "ads/ads_hooks.h"
+#include "ads/ads_manager.h"
 #include "audio/audio_manager.h"
 #include "flow/game_manager.h"
 #include "match/in_game_state.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
+#include "progress/game_settings.h"
 #include "progress/progression.h"
 
 namespace {
@@ -31,9 +33,10 @@ void SubMenuHandler::awake() {
 
   progression::SetCupLevelCount();
 
-  // The promoted-games feed does not exist yet, so the button stays hidden until it can
-  // carry a game.
+  // Hidden until a promoted game can go on it.
   if (iconAdsButton) iconAdsButton->set_active(false);
+  if (AdsManager* ads = AdsManager::Instance.get())
+    ads->ShowSingleIcon(iconAdsButton.get(), currentGamePackageName);
 }
 
 void SubMenuHandler::start() {
@@ -105,8 +108,13 @@ void SubMenuHandler::ResumeButton() {
 
 void SubMenuHandler::Like() {
   engine().time().set_time_scale(1);
-  // The store page needs the game's package id from the deployment configuration.
-  kick::log_line("rating page not configured");
+  // The game's own page, where it can be rated: its package id is the deployment's.
+  const std::string& own = GameSettings::current().ads.own_package_id;
+  AdsManager* ads = AdsManager::Instance.get();
+  if (own.empty() || !ads)
+    kick::log_line("rating page not configured");
+  else
+    ads->OpenStorePage(own);
   Show(rateUSStarParent.get());
   invoke(0.1, [this] { Close(); });
 }
@@ -118,7 +126,10 @@ void SubMenuHandler::DisLike() {
 }
 
 void SubMenuHandler::OnIconClick() {
-  // Nothing to open until the promoted-games feed fills the button.
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads || currentGamePackageName.empty()) return;
+  ads->OpenStorePage(currentGamePackageName);
+  ads->ShowSingleIcon(iconAdsButton.get(), currentGamePackageName);
 }
 
 void SubMenuHandler::Close() {

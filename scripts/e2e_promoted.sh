@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Promoted games end to end, in a real X window under Xvfb: a feed of three games served on
+# 127.0.0.1 by the tests' own HTTP server, the game configured to read it, a friendly played
+# by the autoplayer to its result. The main menu and the result screen show a game's icon,
+# the quit prompt shows three, and a click on an icon opens the store page made from the
+# configured address: the real address opener (SDL's) runs, and finds a stand-in `xdg-open`
+# first on PATH that writes down what it was asked to open.
+#
+#   scripts/e2e_promoted.sh KICKABOUT_BINARY OUT_DIR
+#
+# Exits 77 when Xvfb, xdotool or python3 is missing.
+set -euo pipefail
+
+bin=${1:?usage: e2e_promoted.sh KICKABOUT_BINARY OUT_DIR}
+out=${2:?usage: e2e_promoted.sh KICKABOUT_BINARY OUT_DIR}
+here=$(cd "$(dirname "$0")/.." && pwd)
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "e2e: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.jsonl "$out"/*.txt
+work=$(mktemp -d "${TMPDIR:-/tmp}/kickabout-promoted-XXXXXX")
+xvfb_pid="" server_pid=""
+cleanup() {
+  exec 3>&- 2>/dev/null || true
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "e2e promoted: FAIL: $*"
+  exit 1
+}
+
+for attempt in $(seq 1 20); do
+  n=$((99 + RANDOM % 900))
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 50); do
+    if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then break 2; fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "could not start Xvfb on a free display"
+export DISPLAY=":$n"
+
+# The feed's server lives as long as its standard input stays open.
+mkfifo "$work/server.in"
+python3 "$here/tests/support/http_server.py" <"$work/server.in" >"$out/server.txt" 2>&1 &
+server_pid=$!
+exec 3>"$work/server.in"
+for _ in $(seq 1 50); do
+  grep -q '^PORT ' "$out/server.txt" 2>/dev/null && break
+  sleep 0.1
+done
+port=$(awk '/^PORT / { print $2; exit }' "$out/server.txt")
+[ -n "$port" ] || fail "the feed's server did not start"
+
+cat >"$work/config.json" <<EOF
+{"promoted_games_feed_url": "http://127.0.0.1:$port/feed/three",
+ "store_page_url": "https://store.example/details?id={package}"}
+EOF
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>"$out/opened.txt"
+EOF
+chmod +x "$work/bin/xdg-open"
+
+script=$work/script.txt
+cat >"$script" <<'EOF'
+50 text Promo
+60 key down enter
+61 key up enter
+# The feed and its icons arrive in the first moments; a main menu made after that shows one.
+300 click VsMode
+360 click BackButton
+430 key down escape
+431 key up escape
+470 click IconAdsButton1
+480 click CancelButton
+520 click PlayButton
+580 click StartButton
+EOF
+run() {  # NAME FRAMES [MORE OPTIONS...]
+  local name=$1 frames=$2
+  shift 2
+  rm -rf "$work/data"
+  PATH="$work/bin:$PATH" ALSOFT_DRIVERS=null timeout 600 "$bin" --data-dir "$work/data" \
+    --config "$work/config.json" --seed 5 --minutes 1 --autoplay --unthrottled --window 1280x720 \
+    --script "$script" --frames "$frames" --events "$out/$name.jsonl" "$@" >"$out/$name.txt" 2>&1 ||
+    fail "$name: the game exited with $? (see $out/$name.txt)"
+}
+
+# First, to learn the frame the result screen opens at (the same seed plays the same match).
+run first 13000 --screenshot 420:"$out/01_main_menu_icon.png" --screenshot 460:"$out/02_quit_prompt.png"
+result=$(python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    e = json.loads(line)
+    if e["type"] == "result": print(e["frame"]); break
+' "$out/first.jsonl")
+[ -n "$result" ] || fail "the match never reached its result screen"
+# Frames counted by the event log restart with each scene; the loop's count does not.
+scene_start=$(grep -o 'scene 1 loaded at frame [0-9]*' "$out/first.txt" | head -1 | grep -o '[0-9]*$')
+at=$((scene_start + result))
+printf '%d click IconAdsButton\n' "$((at + 40))" >>"$script"
+run second "$((at + 60))" --screenshot "$((at + 30))":"$out/03_result_icon.png"
+
+grep -q "GET /feed/three" "$out/server.txt" || fail "the feed was never asked for"
+[ "$(grep -c 'GET /icon/' "$out/server.txt")" -ge 3 ] || fail "the icons were not all fetched"
+[ -f "$out/opened.txt" ] || fail "no store page was opened"
+echo "e2e promoted: opened: $(tr '\n' ' ' <"$out/opened.txt")"
+grep -qx "https://store.example/details?id=com.kick.alpha" "$out/opened.txt" ||
+  fail "the quit prompt's first icon did not open com.kick.alpha's page"
+[ "$(grep -c '^https://store.example/details?id=com.kick\.' "$out/opened.txt")" -ge 3 ] ||
+  fail "the result screen's icon opened no store page"
+echo "e2e promoted: screenshots in $out"
+echo "e2e promoted: PASS"
