@@ -304,6 +304,19 @@ TEST_F(WindowE2E, ScreensUnderXvfbDrivenByXdotool) {
   std::printf("%s", r.out.c_str());  // the start-up time and memory, for the record
 }
 
+// Promoted games from a local feed on the menus, the quit prompt and the result screen.
+TEST_F(WindowE2E, PromotedGamesFromALocalFeedOpenTheirStorePages) {
+  for (const char* tool : {"Xvfb", "xdotool", "python3"})
+    if (!Have(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup.sh installs it)";
+  const fs::path script =
+      fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "e2e_promoted.sh";
+  const fs::path out = fs::path(TEST_BUILD_DIR) / "e2e_promoted";
+  Outcome r = Shell("bash " + script.string() + " " + KICKABOUT_BINARY + " " + out.string());
+  if (r.code == 77) GTEST_SKIP() << r.out;
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::printf("%s", r.out.c_str());
+}
+
 // The menus from a first launch to a won cup level and back, then a friendly (see the script).
 TEST_F(WindowE2E, MenusFromTheFirstLaunchToAMatchAndBack) {
   for (const char* tool : {"Xvfb", "xdotool", "sqlite3", "python3"})
