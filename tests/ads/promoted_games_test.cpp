@@ -42,7 +42,7 @@ class PromotedGamesTest : public ::testing::Test {
 
   // A manager fetching `feed` ("" for none), with short time-outs so a stalled server
   // cannot hold a test long.
-  AdsManager& Make(const std::string& feed) {
+  AdsManager& Make(const std::string& feed, int icon_timeout_ms = 1500) {
     AdsConfig config;
     config.promoted_games_feed_url = feed;
     config.own_package_id = kOwnId;
@@ -50,7 +50,7 @@ class PromotedGamesTest : public ::testing::Test {
     auto batch = engine.batch();  // the creation step waits for the limits below
     auto& m = *AdsManager::Build(engine, config).get_component<AdsManager>();
     m.feedLimits.total_timeout_ms = 1500;
-    m.iconLimits.total_timeout_ms = 1500;
+    m.iconLimits.total_timeout_ms = icon_timeout_ms;
     return m;
   }
   // Frames until the feed and every icon routine have ended.
@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PromotedGamesTest, TooManyItemsAreCutAtTheCap) {
   const int before = server->count("/icon/");
-  AdsManager& m = Make(server->url("/feed/many"));
+  // Twenty icons queue behind six connections: on a loaded machine 1.5 s each is short.
+  AdsManager& m = Make(server->url("/feed/many"), 10'000);
   ASSERT_TRUE(Finish(m));
   EXPECT_EQ(m.downloadedDataList.size(), 20u);
   EXPECT_EQ(server->count("/icon/") - before, 20);

@@ -122,6 +122,7 @@ class Input {
   std::array<bool, static_cast<int>(Key::Count)> held_{};
   std::array<bool, static_cast<int>(Key::Count)> down_{};
   std::array<bool, static_cast<int>(Key::Count)> up_{};
+  std::array<bool, static_cast<int>(Key::Count)> release_next_frame_{};  // went down and up in one
   std::map<std::string, float, std::less<>> axes_;
   struct LastTap {
     double time = -1;
