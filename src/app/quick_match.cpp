@@ -47,9 +47,8 @@ class QuickMatchStart : public Behaviour {
 }  // namespace
 
 void register_quick_match_start(Engine& engine) {
-  engine.register_scene(0, [](Engine& e) {
-    e.create_object("QuickMatch").add_component<QuickMatchStart>();
-  });
+  engine.register_scene(
+      0, [](Engine& e) { e.create_object("QuickMatch").add_component<QuickMatchStart>(); });
 }
 
 }  // namespace kick::app
