@@ -1,5 +1,7 @@
 #include "window/sdl_window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -46,11 +48,33 @@ void set_attributes(const ContextKind* kind) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
 }
 
+// A window asked for at a size the display cannot hold would open partly off screen, the
+// score and the controls with it: it shrinks, keeping its shape, into the display's usable
+// area (without the panels and docks) and is centred there.
+constexpr int kFrameAllowance = 16;  // pixels of a window manager's border, across
+constexpr int kTitleAllowance = 40;  // and of its title bar, down
+
+SDL_Rect fit_to_display(int width, int height) {
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return place;
+  // Room for the window's frame and title bar, which the size does not count.
+  const int room_w = std::max(1, usable.w - kFrameAllowance),
+            room_h = std::max(1, usable.h - kTitleAllowance);
+  const double scale = std::min({1.0, static_cast<double>(room_w) / width,
+                                 static_cast<double>(room_h) / height});
+  place.w = std::max(1, static_cast<int>(width * scale));
+  place.h = std::max(1, static_cast<int>(height * scale));
+  place.x = usable.x + (usable.w - place.w) / 2;
+  place.y = usable.y + std::max(0, (usable.h - place.h) / 2);
+  return place;
+}
+
 SDL_Window* create_window(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  return SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                          options.width, options.height, flags);
+  const SDL_Rect place = fit_to_display(options.width, options.height);
+  return SDL_CreateWindow(options.title, place.x, place.y, place.w, place.h, flags);
 }
 
 // A context that really is what was asked for: drivers may hand out less.
@@ -149,7 +173,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   if (!w->vsync_) SDL_GL_SetSwapInterval(0);
   // SDL starts text input with the window; the game turns it on while a text field edits.
   SDL_StopTextInput();
-  logf("window: {}, vsync {}", w->description_, w->vsync_ ? "on" : "off");
+  int x = 0, y = 0, ww = 0, wh = 0;
+  SDL_GetWindowPosition(w->window_, &x, &y);
+  SDL_GetWindowSize(w->window_, &ww, &wh);
+  logf("window: {}, vsync {}, {} x {} at ({}, {})", w->description_, w->vsync_ ? "on" : "off", ww,
+       wh, x, y);
   return w;
 }
 

@@ -304,6 +304,34 @@ TEST_F(WindowE2E, ScreensUnderXvfbDrivenByXdotool) {
   std::printf("%s", r.out.c_str());  // the start-up time and memory, for the record
 }
 
+// On a display smaller than the window asked for, the window shrinks into the display's
+// usable area, keeping its shape, and opens wholly on screen.
+TEST_F(WindowE2E, TheFirstWindowFitsASmallDisplay) {
+  if (!Have("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/setup.sh installs it)";
+  const std::string run =
+      "for i in $(seq 1 20); do n=$((99 + RANDOM % 900)); [ -e /tmp/.X$n-lock ] && continue; "
+      "Xvfb :$n -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & x=$!; sleep 1; "
+      "kill -0 $x 2>/dev/null || continue; "
+      "DISPLAY=:$n ALSOFT_DRIVERS=null " + std::string(KICKABOUT_BINARY) + " --data-dir " +
+      (dir_ / "data").string() + " --window 1280x720 --frames 5; kill $x; break; done";
+  Outcome r = Shell("bash -c '" + run + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  int w = 0, h = 0, x = -1, y = -1;
+  const size_t at = r.out.find(" x ", r.out.find("vsync"));
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.rfind(", ", at) + 2, "%d x %d at (%d, %d)", &w, &h,
+                        &x, &y),
+            4)
+      << r.out;
+  EXPECT_LE(w, 800);
+  EXPECT_LE(h, 600);
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + w, 800);
+  EXPECT_LE(y + h, 600);
+  EXPECT_NEAR(static_cast<double>(w) / h, 16.0 / 9.0, 0.02);
+}
+
 // Promoted games from a local feed on the menus, the quit prompt and the result screen.
 TEST_F(WindowE2E, PromotedGamesFromALocalFeedOpenTheirStorePages) {
   for (const char* tool : {"Xvfb", "xdotool", "python3"})
