@@ -3,6 +3,7 @@
 #include "content/match_resources.h"
 #include "content/ui_kit.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -196,16 +197,25 @@ GameObject& BuildLoading(kick::Engine& e) {
 
 struct Instruction {
   const char* name;
-  const char* text;
+  std::array<const char*, 3> text;  // for a finger, the keys, a gamepad
   Vec2 finger_anchor;  // corner of the HUD control it points at
   Vec2 finger_position;
 };
 
 // Pass and shoot sit bottom right on the HUD, the stick bottom left.
 constexpr Instruction kInstructions[] = {
-    {"Pass", "TAP PASS TO PLAY THE BALL", {1.0f, 0.0f}, {-310, 190}},
-    {"Steer", "DRAG THE STICK TO RUN", {0.0f, 0.0f}, {190, 230}},
-    {"Shoot", "TAP SHOOT TO HIT THE GOAL", {1.0f, 0.0f}, {-130, 250}},
+    {"Pass",
+     {"TAP PASS TO PLAY THE BALL", "PRESS SPACE TO PLAY THE BALL", "PRESS A TO PLAY THE BALL"},
+     {1.0f, 0.0f},
+     {-310, 190}},
+    {"Steer",
+     {"DRAG THE STICK TO RUN", "ARROWS OR WASD TO RUN", "LEFT STICK TO RUN"},
+     {0.0f, 0.0f},
+     {190, 230}},
+    {"Shoot",
+     {"TAP SHOOT TO HIT THE GOAL", "CTRL TO HIT THE GOAL", "X OR RIGHT TRIGGER TO SHOOT"},
+     {1.0f, 0.0f},
+     {-130, 250}},
 };
 
 GameObject& BuildTutorial(kick::Engine& e) {
@@ -224,12 +234,14 @@ GameObject& BuildTutorial(kick::Engine& e) {
     Fill(banner, {0, 0, 0, 0.6f});
     auto& text = Child(e, "Text", banner);
     Stretch(text);
-    Label(e, text, step.text, 44, kWhite);
+    manager.Labels.push_back(&Label(e, text, step.text[0], 44, kWhite));
+    manager.Texts.push_back({step.text[0], step.text[1], step.text[2]});
 
     // The holder pins the corner; the finger bobs inside it, so the stroke is the same
     // length whatever the window's shape.
     auto& holder = Child(e, "FingerHolder", panel);
     Place(holder, step.finger_anchor, step.finger_position, {90, 90});
+    manager.Pointers.push_back(&holder);
     auto& finger = Child(e, "Finger", holder);
     Place(finger, kCentre, {0, 0}, {80, 80});
     // A round marker over the control it points at, like a fingertip on the glass.

@@ -140,6 +140,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) break;
+      if (event.type == SDL_KEYDOWN) input.set_device(Device::Keyboard);
       for (const KeyBinding& b : kKeys)
         if (b.scancode == event.key.keysym.scancode)
           hold(input, b.key, keyboard_[index_of(b.key)], b.holder, event.type == SDL_KEYDOWN);
@@ -160,6 +161,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       gamepad_in_use_ = false;
+      input.set_device(Device::Touch);
       mouse_down_ = true;
       input.touch_down(0, mouse_pixels(event.button.x, event.button.y, screen));
       break;
@@ -191,6 +193,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       auto it = fingers_.find(event.tfinger.fingerId);
       if (event.type == SDL_FINGERDOWN) {
         gamepad_in_use_ = false;
+        input.set_device(Device::Touch);
         input.set_pointer_position(std::nullopt);  // a finger hovers over nothing
         if (it == fingers_.end()) {
           // The lowest free id, so ids stay small and a quick re-tap counts as a second tap.
@@ -256,7 +259,10 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
       Pad& pad = pads_[event.cbutton.which];
-      if (down) gamepad_in_use_ = true;
+      if (down) {
+        gamepad_in_use_ = true;
+        input.set_device(Device::Gamepad);
+      }
       for (const PadBinding& b : kPadButtons)
         if (b.button == event.cbutton.button)
           hold(input, b.key, pad.holds[index_of(b.key)], b.holder, down);
@@ -290,7 +296,10 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
           const bool pressed = v > kTriggerPressed;
-          if (pressed) gamepad_in_use_ = true;
+          if (pressed) {
+            gamepad_in_use_ = true;
+            input.set_device(Device::Gamepad);
+          }
           hold(input, Key::LeftControl, pad.holds[index_of(Key::LeftControl)], kPadTrigger,
                pressed);
           break;
@@ -298,7 +307,10 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
         default:
           break;
       }
-      if (past_dead_zone(pad.stick_x, pad.stick_y) != Vec2(0)) gamepad_in_use_ = true;
+      if (past_dead_zone(pad.stick_x, pad.stick_y) != Vec2(0)) {
+        gamepad_in_use_ = true;
+        input.set_device(Device::Gamepad);
+      }
       if (const Key now = stick_direction(pad.stick_x, pad.stick_y, pad.stick_key);
           now != pad.stick_key) {
         if (pad.stick_key != Key::Count)
