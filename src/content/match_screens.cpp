@@ -52,7 +52,7 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
   handler.MyTeamIcon = &Fill(my_icon, kWhite);
   auto& my_name = Child(e, "MyTeam", row);
   Place(my_name, {0.0f, 0.5f}, {140, -44}, {280, 40});
-  handler.MyTeam = &Label(e, my_name, "", 32, kWhite, false);
+  handler.MyTeam = &Label(e, my_name, "", 38, kWhite);
 
   auto& vs = Child(e, "Vs", row);
   Place(vs, kCentre, {0, 0}, {100, 60});
@@ -63,7 +63,7 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
   handler.OpponentTeamIcon = &Fill(op_icon, kWhite);
   auto& op_name = Child(e, "OpponentTeam", row);
   Place(op_name, {1.0f, 0.5f}, {-140, -44}, {280, 40});
-  handler.OpponentTeam = &Label(e, op_name, "", 32, kWhite, false);
+  handler.OpponentTeam = &Label(e, op_name, "", 38, kWhite);
 }
 
 // The promoted-game button: an icon in the panel's corner, hidden until there is a game.
@@ -149,7 +149,7 @@ GameObject& BuildRateUs(kick::Engine& e) {
   Title(e, panel, "ENJOYING THE GAME?", -60);
   auto& ask = Child(e, "Question", panel);
   Place(ask, {0.5f, 1.0f}, {0, -140}, {620, 50});
-  Label(e, ask, "Tell us with a rating in the store", 28, kWhite, false);
+  Label(e, ask, "TELL US WITH A RATING IN THE STORE", 34, kWhite);
 
   auto& stars = Child(e, "Stars", panel);
   Place(stars, kCentre, {0, 10}, {440, 80});
