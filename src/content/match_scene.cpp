@@ -8,6 +8,7 @@
 #include "content/match_resources.h"
 #include "content/meshes.h"
 #include "content/player_model.h"
+#include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"
 #include "input/joystick.h"
@@ -231,6 +232,9 @@ class MatchBuilder {
     follow_ = &camera_->add_component<Camera_Script>();
     follow_->targetOffsetPos = kCameraOffset;
     follow_->inGame = referee_;
+    auto& crowd = camera_->add_component<CrowdAmbience>();
+    crowd.referee = referee_;
+    crowd.halfLength = kHalfLength;
   }
 
   void Ball() {
