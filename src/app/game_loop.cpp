@@ -17,6 +17,7 @@
 #include "app/event_file.h"
 #include "app/focus_guard.h"
 #include "app/on_screen_controls.h"
+#include "app/window_memory.h"
 #include "content/content.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/audio/sound.h"
@@ -136,6 +137,7 @@ int run_game(const GameOptions& options) {
   WindowOptions window_options;
   window_options.width = options.window_width;
   window_options.height = options.window_height;
+  window_options.place = options.window_place;
   window_options.fullscreen = options.fullscreen;
   window_options.vsync = !options.unthrottled;
   auto window = SdlWindow::open(window_options, &error);
@@ -263,6 +265,7 @@ int run_game(const GameOptions& options) {
                  static_cast<long long>(frames), static_cast<long long>(shots[shot].first));
     code = 1;
   }
+  if (!options.data_dir.empty()) save_window_place(options.data_dir, window->windowed_place());
   engine.set_input_source(nullptr);
   if (events) {
     engine.events().set_writer(nullptr);

@@ -1,12 +1,12 @@
 #include "window/sdl_window.h"
 
-#include <algorithm>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/log.h"
 
@@ -54,15 +54,24 @@ void set_attributes(const ContextKind* kind) {
 constexpr int kFrameAllowance = 16;  // pixels of a window manager's border, across
 constexpr int kTitleAllowance = 40;  // and of its title bar, down
 
+// SDL's offscreen driver (tests, benchmarks) draws into surfaces of any size: its made-up
+// display is nothing to fit.
+bool has_real_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy";
+}
+
 SDL_Rect fit_to_display(int width, int height) {
   SDL_Rect usable{0, 0, 0, 0};
   SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return place;
+  if (!has_real_display() || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 ||
+      usable.h <= 0)
+    return place;
   // Room for the window's frame and title bar, which the size does not count.
   const int room_w = std::max(1, usable.w - kFrameAllowance),
             room_h = std::max(1, usable.h - kTitleAllowance);
-  const double scale = std::min({1.0, static_cast<double>(room_w) / width,
-                                 static_cast<double>(room_h) / height});
+  const double scale =
+      std::min({1.0, static_cast<double>(room_w) / width, static_cast<double>(room_h) / height});
   place.w = std::max(1, static_cast<int>(width * scale));
   place.h = std::max(1, static_cast<int>(height * scale));
   place.x = usable.x + (usable.w - place.w) / 2;
@@ -70,10 +79,31 @@ SDL_Rect fit_to_display(int width, int height) {
   return place;
 }
 
+// The last window's place, if it still lies wholly within one display's usable area (a
+// display may have gone, or shrunk, since).
+bool still_on_a_display(const WindowPlace& p) {
+  if (p.width <= 0 || p.height <= 0) return false;
+  const SDL_Rect wanted{p.x, p.y, p.width, p.height};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect usable{0, 0, 0, 0}, in{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) continue;
+    if (SDL_IntersectRect(&wanted, &usable, &in) && in.w == wanted.w && in.h == wanted.h)
+      return true;
+  }
+  return false;
+}
+
+SDL_Rect place_for(const WindowOptions& options) {
+  if (options.place && still_on_a_display(*options.place))
+    return {options.place->x, options.place->y, options.place->width, options.place->height};
+  if (options.place) return fit_to_display(options.place->width, options.place->height);
+  return fit_to_display(options.width, options.height);
+}
+
 SDL_Window* create_window(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const SDL_Rect place = fit_to_display(options.width, options.height);
+  const SDL_Rect place = place_for(options);
   return SDL_CreateWindow(options.title, place.x, place.y, place.w, place.h, flags);
 }
 
@@ -167,17 +197,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     return nullptr;  // SDL is shut down with `w`
   }
 
-  w->windowed_width_ = options.width;
-  w->windowed_height_ = options.height;
+  // Full screen from the start: the window returns to the place it would have had.
+  const SDL_Rect place = place_for(options);
+  w->windowed_ = {place.x, place.y, place.w, place.h};
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->vsync_) SDL_GL_SetSwapInterval(0);
   // SDL starts text input with the window; the game turns it on while a text field edits.
   SDL_StopTextInput();
-  int x = 0, y = 0, ww = 0, wh = 0;
-  SDL_GetWindowPosition(w->window_, &x, &y);
-  SDL_GetWindowSize(w->window_, &ww, &wh);
-  logf("window: {}, vsync {}, {} x {} at ({}, {})", w->description_, w->vsync_ ? "on" : "off", ww,
-       wh, x, y);
+  const WindowPlace now = w->windowed_place();
+  logf("window: {}, vsync {}, {} x {} at ({}, {})", w->description_, w->vsync_ ? "on" : "off",
+       now.width, now.height, now.x, now.y);
   return w;
 }
 
@@ -206,16 +235,26 @@ bool SdlWindow::fullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+WindowPlace SdlWindow::windowed_place() const {
+  if (fullscreen()) return windowed_;
+  WindowPlace p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
 void SdlWindow::set_fullscreen(bool fullscreen) {
   if (fullscreen == this->fullscreen()) return;
-  if (fullscreen) SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+  if (fullscreen) windowed_ = windowed_place();
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     logf("window: cannot change full screen: {}", SDL_GetError());
     return;
   }
   // Without a window manager nobody gives the window its old size back.
-  if (!fullscreen && windowed_width_ > 0)
-    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  if (!fullscreen && windowed_.width > 0) {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 }  // namespace kick::window
