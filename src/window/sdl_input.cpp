@@ -172,10 +172,10 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       break;
     case SDL_MOUSEWHEEL:
       if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-      input.add_scroll({static_cast<float>(event.wheel.x),
-                        static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
-                                               ? -event.wheel.y
-                                               : event.wheel.y)});
+      input.add_scroll(
+          {static_cast<float>(event.wheel.x),
+           static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                              : event.wheel.y)});
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
@@ -248,6 +248,9 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
         break;
       }
       pad.controller = c;
+      // A pad plugged in is the device in use until the screen is pressed again.
+      gamepad_in_use_ = true;
+      input.set_device(Device::Gamepad);
       const char* name = SDL_GameControllerName(c);
       logf("controller connected: {}", name ? name : "unnamed");
       break;
@@ -374,6 +377,11 @@ void SdlInput::remove_pad(Input& input, int id) {
     logf("controller disconnected");
   }
   pads_.erase(it);
+  // The last pad gone: the screen's controls come back for the mouse and fingers.
+  if (pads_.empty() && gamepad_in_use_) {
+    gamepad_in_use_ = false;
+    input.set_device(Device::Touch);
+  }
   // Whatever it held is let go, and its stick rests.
   for (int k = 0; k < index_of(Key::Count); ++k) sync(input, static_cast<Key>(k));
 }
