@@ -1,13 +1,12 @@
 #include "content/match_resources.h"
 
-#include "content/paint.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "content/paint.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/render_data.h"
@@ -149,7 +148,9 @@ std::string KitTexturePath(std::string_view colour) {
   return "Textures/player_" + std::string(colour) + "_texture";
 }
 
-std::string ShieldPath(std::string_view colour) { return "Textures/Shield_" + std::string(colour); }
+std::string ShieldPath(std::string_view colour) {
+  return "Textures/Shield_" + std::string(colour);
+}
 
 std::string FlagPath(std::string_view upper_country) {
   return "Flags/" + std::string(upper_country);
@@ -243,6 +244,7 @@ void register_match_resources(kick::Engine& engine) {
   };
   provide_sprite(kStickBaseSprite, [] { return Disc(128, 0.82f, {1, 1, 1, 0.55f}); });
   provide_sprite(kStickKnobSprite, [] { return Disc(64, 0, {1, 1, 1, 0.85f}); });
+  provide_sprite(kPointerSprite, [] { return Disc(64, 0.62f, {1.0f, 0.84f, 0.2f, 1}); });
   provide_sprite(kButtonSprite, [] { return Disc(128, 0, {1, 1, 1, 1}); });
   provide_sprite(kPauseSprite, [] {
     return Paint(64, 64, [](int x, int y) {
@@ -257,9 +259,8 @@ void register_match_resources(kick::Engine& engine) {
   });
 
   for (const Kit& kit : kKits)
-    engine.resources().provide(ShieldPath(kit.colour), [kit](std::string_view) {
-      return SpriteOf(ShieldTexture(kit));
-    });
+    engine.resources().provide(ShieldPath(kit.colour),
+                               [kit](std::string_view) { return SpriteOf(ShieldTexture(kit)); });
 
   for (const auto& team : progression::kNationalTeams) {
     std::string country(team.upper), title(team.title);

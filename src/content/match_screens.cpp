@@ -1,12 +1,11 @@
 #include "content/match_screens.h"
 
-#include "content/match_resources.h"
-#include "content/ui_kit.h"
-
 #include <array>
 #include <functional>
 #include <string>
 
+#include "content/match_resources.h"
+#include "content/ui_kit.h"
 #include "flow/loading.h"
 #include "flow/sub_menu_handler.h"
 #include "flow/tutorial.h"
@@ -198,7 +197,7 @@ GameObject& BuildLoading(kick::Engine& e) {
 struct Instruction {
   const char* name;
   std::array<const char*, 3> text;  // for a finger, the keys, a gamepad
-  Vec2 finger_anchor;  // corner of the HUD control it points at
+  Vec2 finger_anchor;               // corner of the HUD control it points at
   Vec2 finger_position;
 };
 
@@ -244,8 +243,9 @@ GameObject& BuildTutorial(kick::Engine& e) {
     manager.Pointers.push_back(&holder);
     auto& finger = Child(e, "Finger", holder);
     Place(finger, kCentre, {0, 0}, {80, 80});
-    // A round marker over the control it points at, like a fingertip on the glass.
-    Fill(finger, {1, 1, 1, 0.9f}).sprite = e.resources().load<kick::Sprite>(match_resources::kStickKnobSprite);
+    // A ring that bobs over the control it points at.
+    Fill(finger, {1, 1, 1, 1}).sprite =
+        e.resources().load<kick::Sprite>(match_resources::kPointerSprite);
     auto& move = finger.add_component<TutorialFingerMove>();
     move.position = {0, 40, 0};
     move.Time = 0.6f;
