@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "content/paint.h"
+#include "match/kits.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/render_data.h"
@@ -18,23 +19,7 @@ namespace {
 using kick::Color;
 using namespace paint;
 
-struct Kit {
-  std::string_view colour;
-  Color shirt;
-  Color accent;  // the stripe, the number panel and the socks
-};
-
-constexpr Kit kKits[] = {
-    {"Red", {0.85f, 0.1f, 0.12f}, {1, 1, 1}},
-    {"Blue", {0.1f, 0.3f, 0.85f}, {1, 1, 1}},
-    {"Yellow", {1.0f, 0.85f, 0.1f}, {0.1f, 0.5f, 0.2f}},
-    {"White", {0.95f, 0.95f, 0.95f}, {0.1f, 0.15f, 0.4f}},
-    {"Green", {0.1f, 0.6f, 0.25f}, {1, 1, 1}},
-    {"Black", {0.08f, 0.08f, 0.1f}, {0.9f, 0.75f, 0.2f}},
-    // Magenta with black: unlike every other kit, so a clash of colours stays readable.
-    {"Alt", {0.9f, 0.2f, 0.65f}, {0.05f, 0.05f, 0.05f}},
-    {"Keeper", {1.0f, 0.6f, 0.1f}, {0.1f, 0.1f, 0.1f}},
-};
+using kits::Kit;
 
 // 64 × 64: the shirt colour, a stripe down the middle, a number panel on the chest, a
 // collar band at the top and the sock colour at the bottom (legs map it to the feet).
@@ -162,11 +147,10 @@ void register_match_resources(kick::Engine& engine) {
   using namespace match_resources;
   using kick::Color;
 
-  for (const Kit& kit : kKits) {
-    std::string path =
-        kit.colour == "Keeper" ? std::string(kKeeperTexture) : KitTexturePath(kit.colour);
-    ProvideTexture(engine, path, [kit] { return KitTexture(kit); });
-  }
+  for (const Kit& kit : kits::Outfield())
+    ProvideTexture(engine, KitTexturePath(kit.colour), [kit] { return KitTexture(kit); });
+  // White and trim: each keeper's material tints it (kits::ChooseKeepers).
+  ProvideTexture(engine, kKeeperTexture, [] { return KitTexture(kits::kKeeper); });
 
   ProvideTexture(engine, kBarTexture, [] {
     return Paint(64, 8, [](int x, int) {
@@ -258,7 +242,7 @@ void register_match_resources(kick::Engine& engine) {
     return Paint(8, 8, [](int, int) { return Color{1, 1, 1, 1}; });
   });
 
-  for (const Kit& kit : kKits)
+  for (const Kit& kit : kits::Outfield())
     engine.resources().provide(ShieldPath(kit.colour),
                                [kit](std::string_view) { return SpriteOf(ShieldTexture(kit)); });
 

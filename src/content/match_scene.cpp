@@ -173,7 +173,8 @@ class MatchBuilder {
   void Looks() {
     local_kit_ = NewMaterial("kit_local", nullptr);
     visit_kit_ = NewMaterial("kit_visit", nullptr);
-    keeper_kit_ = NewMaterial("kit_keeper", Tex(match_resources::kKeeperTexture));
+    keeper_kits_ = {NewMaterial("kit_keeper_local", Tex(match_resources::kKeeperTexture)),
+                    NewMaterial("kit_keeper_visit", Tex(match_resources::kKeeperTexture))};
     // Plain colours carry no texture: nothing to sample for them.
     skins_ = {NewMaterial("skin_light", nullptr, {0.93f, 0.76f, 0.62f}),
               NewMaterial("skin_tan", nullptr, {0.78f, 0.58f, 0.42f}),
@@ -229,6 +230,8 @@ class MatchBuilder {
     referee_->center = centre_;
     referee_->localMaterial = local_kit_;
     referee_->visitMaterial = visit_kit_;
+    referee_->localKeeperMaterial = keeper_kits_[0];
+    referee_->visitKeeperMaterial = keeper_kits_[1];
     follow_ = &camera_->add_component<Camera_Script>();
     follow_->targetOffsetPos = kCameraOffset;
     follow_->inGame = referee_;
@@ -291,8 +294,8 @@ class MatchBuilder {
     GameObject& root = Object(std::string("Keeper_") + end.name, spot);
     root.set_tag(end.keeper_tag);
     root.transform().look_at({0, kPitchY, 0});  // up the pitch
-    content::Figure f =
-        content::BuildFigure(e_, root, meshes_, {keeper_kit_, skins_[end.sign < 0 ? 0 : 2]});
+    content::Figure f = content::BuildFigure(
+        e_, root, meshes_, {keeper_kits_[end.sign < 0 ? 0 : 1], skins_[end.sign < 0 ? 0 : 2]});
     BlobShadow(root);
     auto& anim = root.add_component<kick::Animation>();
     content::AddClips(anim, content::KeeperClips());
@@ -465,8 +468,7 @@ class MatchBuilder {
         float y0 = high ? 1.3f : kPitchY, y1 = high ? 2.8f : 1.3f;
         auto [lo, hi] = corners(0, y0, line - s * 5, side * 6.5f, y1, line - s * 16);
         Vec3 local = gk.transform().inverse_transform_point((lo + hi) * 0.5f);
-        const char* tag =
-            (local.x < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight).data();
+        const char* tag = (local.x < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight).data();
         std::string name = std::string("KeeperDive_") + end.name + (high ? "_High" : "_Low") +
                            (k == 0 ? "_L" : "_R");
         GameObject& v = Volume(name, lo, hi, tag);
@@ -482,9 +484,8 @@ class MatchBuilder {
     const float from = kHalfWidth + kVolumeFace, z = kHalfLength + kVolumeFace;
     for (float side : {-1.0f, 1.0f}) {
       Vec3 a{side * from, kPitchY, -z}, b{side * kBoardsX, kVolumeTop, z};
-      auto& line =
-          Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
-              .add_component<Banda_Script>();
+      auto& line = Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
+                       .add_component<Banda_Script>();
       line.sphere = sphere_;
       line.referee = referee_;
     }
@@ -518,7 +519,6 @@ class MatchBuilder {
       }
     }
   }
-
 
   static kick::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
     auto& r = o.add_component<kick::RectTransform>();
@@ -679,7 +679,8 @@ class MatchBuilder {
 
   kick::Engine& e_;
   content::FigureMeshes meshes_;
-  MaterialPtr local_kit_, visit_kit_, keeper_kit_, frame_, shadow_;
+  MaterialPtr local_kit_, visit_kit_, frame_, shadow_;
+  std::array<MaterialPtr, 2> keeper_kits_;  // the user's keeper, the opponents'
   std::vector<MaterialPtr> skins_, ground_looks_, line_looks_;
   MeshPtr blob_;
   GameObject* stadium_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "match/hud.h"
+#include "match/kits.h"
 #include "match/sphere.h"
 #include "match/tags.h"
 #include "menus/info_popup.h"
@@ -33,17 +34,17 @@ constexpr float kKickOffPause = 4.0f;
 constexpr float kSaqueWait = 3.0f;
 constexpr float kLevelClearDelay = 3.0f;
 constexpr float kAimTurnDegrees = 10.0f;
-constexpr float kAimSlide = 10.0f;  // stick units per unit of aim shift
-constexpr float kThrowPose = 0.1f;  // seconds into "saque_banda" the thrower holds
-constexpr float kRelease = 0.5f;    // the point of a clip where the ball leaves
-constexpr float kHoldOff = 2.0f;    // a boundary event is acted on after this
+constexpr float kAimSlide = 10.0f;    // stick units per unit of aim shift
+constexpr float kThrowPose = 0.1f;    // seconds into "saque_banda" the thrower holds
+constexpr float kRelease = 0.5f;      // the point of a clip where the ball leaves
+constexpr float kHoldOff = 2.0f;      // a boundary event is acted on after this
 constexpr float kSentBackFor = 0.5f;  // a player sent back cannot be picked this long
 
 constexpr const char* kStateNames[] = {
-    "PLAYING",         "PREPARE_TO_KICK_OFF", "KICK_OFF",          "GOAL",
-    "THROW_IN",        "THROW_IN_CHASING",    "THROW_IN_DOING",    "THROW_IN_DONE",
-    "CORNER",          "CORNER_CHASING",      "CORNER_DOING",      "CORNER_DOING_2",
-    "CORNER_DONE",     "GOAL_KICK",           "GOAL_KICK_RUNNING", "GOAL_KICK_KICKING",
+    "PLAYING",     "PREPARE_TO_KICK_OFF", "KICK_OFF",          "GOAL",
+    "THROW_IN",    "THROW_IN_CHASING",    "THROW_IN_DOING",    "THROW_IN_DONE",
+    "CORNER",      "CORNER_CHASING",      "CORNER_DOING",      "CORNER_DOING_2",
+    "CORNER_DONE", "GOAL_KICK",           "GOAL_KICK_RUNNING", "GOAL_KICK_KICKING",
 };
 
 // When both teams would wear the same kit the opponents change into the first of
@@ -145,6 +146,9 @@ void InGameState_Script::LoadTeams() {
     localMaterial->main_texture = texture;
   if (auto texture = KitTexture(engine(), visit); texture && visitMaterial)
     visitMaterial->main_texture = texture;
+  const kits::KeeperPair keepers = kits::ChooseKeepers(local, visit);
+  if (localKeeperMaterial) localKeeperMaterial->color = keepers.local.tint;
+  if (visitKeeperMaterial) visitKeeperMaterial->color = keepers.visit.tint;
 }
 
 void InGameState_Script::set_state(InGameState next) {
@@ -674,9 +678,9 @@ void InGameState_Script::GoalScoredAgainst(kick::GameObject* keeper_of_goal) {
       side = "visiting";
     }
     if (side)
-      engine().events().emit("goal", {{"side", side},
-                                      {"score_local", score_local},
-                                      {"score_visiting", score_visiting}});
+      engine().events().emit(
+          "goal",
+          {{"side", side}, {"score_local", score_local}, {"score_visiting", score_visiting}});
   }
   timeToChangeState = kHoldOff;
   set_state(GOAL);

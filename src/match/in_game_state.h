@@ -118,6 +118,9 @@ class InGameState_Script : public kick::Behaviour {
   int GameMatchTime = 4;                    // match length parameter, minutes
   std::shared_ptr<kick::Material> localMaterial;  // kit of the user's team
   std::shared_ptr<kick::Material> visitMaterial;  // kit of the opponents
+  // The keepers' kits, tinted at LoadTeams to clash with neither side nor each other.
+  std::shared_ptr<kick::Material> localKeeperMaterial;
+  std::shared_ptr<kick::Material> visitKeeperMaterial;
 
  private:
   void Playing();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "match/kits.h"
 #include "platform/core/log.h"
 #include "referee_fixture.h"
 
@@ -365,6 +366,16 @@ TEST_P(RefereeKitColours, EachSideWearsItsColourAndTheVisitorsChangeOnAClash) {
   if (c.local) {
     EXPECT_EQ(PlayerPrefsManager::GetString("Local", "?"), c.local);
   }
+  // The keepers are tinted for the kits the sides wear now, the visitors' change included.
+  auto worn = [](const char* texture) {
+    const std::string path = texture;
+    const size_t at = path.find("player_");
+    return at == std::string::npos ? std::string() : path.substr(at + 7, path.rfind('_') - at - 7);
+  };
+  const kits::KeeperPair keepers =
+      kits::ChooseKeepers(worn(c.local_texture), worn(c.visit_texture));
+  EXPECT_EQ(local_keeper_kit->color, keepers.local.tint);
+  EXPECT_EQ(visit_keeper_kit->color, keepers.visit.tint);
 }
 
 INSTANTIATE_TEST_SUITE_P(
