@@ -8,6 +8,7 @@
 #include "content/match_resources.h"
 #include "content/meshes.h"
 #include "content/player_model.h"
+#include "flow/camera_focus.h"
 #include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"
@@ -268,7 +269,12 @@ class MatchBuilder {
          NewMaterial("marker", nullptr, {1.0f, 0.9f, 0.15f, 0.9f}));
 
     referee_->sphere = sphere_;
-    follow_->target = ball_;
+    // The camera follows the ball, drawn towards the user's goal as play nears it.
+    GameObject& focus = Object("CameraFocus", ball_->transform().position());
+    auto& aim = focus.add_component<CameraFocus>();
+    aim.ball = ball_;
+    aim.goal = {0, kPitchY, -kHalfLength};
+    follow_->target = &focus;
   }
 
   void BlobShadow(GameObject& figure) {

@@ -14,6 +14,7 @@
 #include "content/content.h"
 #include "content/match_resources.h"
 #include "content/player_model.h"
+#include "flow/camera_focus.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
@@ -68,8 +69,7 @@ class MatchSceneTest : public ::testing::Test {
     register_match_scene(engine_);
     engine_.load_scene_now(kSceneIndex);
   }
-  void TearDown() override {
-  }
+  void TearDown() override {}
 
   std::vector<GameObject*> tagged(const char* tag) { return engine_.find_all_with_tag(tag, true); }
   InGameState_Script& referee() { return *InGameState_Script::instance; }
@@ -870,6 +870,56 @@ TEST_F(MatchSceneTest, TenSecondsOfAMatchRunWithoutAFault) {
         << "a clip the code plays is missing";
     EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("no bone")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An attack on the user's goal keeps that goal, its posts and bar, and the ball in view
+// once the camera has caught up; in midfield the camera looks at the ball itself.
+TEST_F(MatchSceneTest, TheCameraKeepsTheGoalUnderThreatInViewWithTheBall) {
+  InGameState_Script& rules = referee();
+  rules.set_enabled(false);  // the ball stays where it is put
+  rules.state = PLAYING;
+  kick::Camera* camera = kick::Camera::main(engine_);
+  ASSERT_NE(camera, nullptr);
+  const float top = 90;  // under the score bar, in pixels from the top
+  auto in_view = [&](Vec3 p) {
+    const Vec3 s = camera->world_to_screen_point(p);
+    const float from_top = camera->pixel_height() - s.y;
+    return s.z > 0 && s.x >= 0 && s.x <= camera->pixel_width() && from_top >= top &&
+           from_top <= camera->pixel_height();
+  };
+  const float line = -kHalfLength;
+  for (Vec3 at : {Vec3{0, 0, -25}, Vec3{-20, 0, -30}, Vec3{22, 0, -40}, Vec3{-8, 0, -47},
+                  Vec3{25, 0, -26}, Vec3{0, 0, -10}}) {
+    SCOPED_TRACE(testing::Message() << "ball at " << at.x << ", " << at.z);
+    const Vec3 ball_at{at.x, kPitchY + 0.22f, at.z};
+    for (int i = 0; i < 240; ++i) {
+      place_ball(ball_at);
+      engine_.step_frame();
+    }
+    EXPECT_TRUE(in_view(ball_at));
+    if (at.z > -20) continue;  // far from the goal: only the ball need show
+    for (float side : {-1.0f, 1.0f})
+      for (float up : {0.0f, kGoalHeight}) {
+        SCOPED_TRACE(testing::Message() << "post " << side << ", " << up);
+        EXPECT_TRUE(in_view({side * kGoalHalfWidth, kPitchY + up, line}));
+      }
+  }
+  // In midfield the view is centred on the ball itself.
+  const Vec3 mid{5, kPitchY + 0.22f, 5};
+  EXPECT_EQ(CameraFocus::FocusFor(mid, {0, kPitchY, line}), mid);
+  for (int i = 0; i < 240; ++i) {
+    place_ball(mid);
+    engine_.step_frame();
+  }
+  GameObject* focus = engine_.find("CameraFocus");
+  ASSERT_NE(focus, nullptr);
+  const Vec3 s = camera->world_to_screen_point(focus->transform().position());
+  EXPECT_NEAR(s.x, camera->pixel_width() / 2, 1);
+  EXPECT_NEAR(s.y, camera->pixel_height() / 2, 1);
 }
 
 }  // namespace
