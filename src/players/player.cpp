@@ -205,5 +205,6 @@ void Player_Script::SetCapsuleEnabled(bool enabled) {
 }
 
 void Player_Script::PlaySound(const char* name) {
-  if (auto* am = AudioManager::Instance.get()) am->playSFX(name);
+  if (auto* am = AudioManager::Instance.get())
+    am->playSFXAtPosition(name, transform().position());
 }

@@ -114,7 +114,8 @@ class Player_Script : public MatchPlayer {
   kick::Vec3 BallPosition() const;
   kick::RigidBody* BallBody() const;
   void SetCapsuleEnabled(bool enabled);
-  static void PlaySound(const char* name);
+  // At the player's feet, so the listener on the camera hears it from where it happens.
+  void PlaySound(const char* name);
 
   kick::Animation* anim_ = nullptr;  // cached animation component
   bool capsuleOffForTurn_ = false;   // the reversal switched the capsule off

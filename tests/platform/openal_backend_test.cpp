@@ -210,7 +210,7 @@ TEST_F(OpenAL, VoicesCarryTheSourcesVolumeGroupAndPlace) {
     EXPECT_EQ(p[1], 2);
     EXPECT_EQ(p[2], -30);
     EXPECT_EQ(source_float(v, AL_REFERENCE_DISTANCE), 4);
-    EXPECT_EQ(source_float(v, AL_ROLLOFF_FACTOR), 1);
+    EXPECT_EQ(source_float(v, AL_ROLLOFF_FACTOR), kick::OpenALBackend::kRolloff);
   }
   EXPECT_FLOAT_EQ(source_float(clip, AL_GAIN), 0.8f);
   EXPECT_EQ(alGetInteger(AL_DISTANCE_MODEL), AL_INVERSE_DISTANCE_CLAMPED);
