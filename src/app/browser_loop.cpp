@@ -1,0 +1,47 @@
+#ifdef __EMSCRIPTEN__
+#include "app/browser_loop.h"
+
+#include <emscripten.h>
+
+#include "platform/core/log.h"
+
+namespace kick::app {
+namespace {
+
+BrowserLoop* running = nullptr;  // the one game of the page
+
+void one_pass(void*) {
+  if (!running) return;
+  if (running->done()) {
+    emscripten_cancel_main_loop();
+    const int code = running->finish();
+    logf("the game ended ({})", code);
+    running = nullptr;
+    EM_ASM(
+        {
+          if (Module.onGameEnded) Module.onGameEnded($0);
+        },
+        code);
+    return;
+  }
+  running->pass();
+}
+
+}  // namespace
+
+void run_in_browser(BrowserLoop loop) {
+  running = new BrowserLoop(std::move(loop));  // lives as long as the page
+  // 0: at the display's refresh through requestAnimationFrame; the pass itself keeps the
+  // game at 60 frames a second. 1: unwinds to the browser without returning here, so the
+  // caller's locals stay where they are for the passes.
+  emscripten_set_main_loop_arg(one_pass, nullptr, 0, 1);
+}
+
+}  // namespace kick::app
+
+// The page tells the game when its tab is hidden or shown: the browser stops the animation
+// frames of a hidden tab, so the window events would only arrive on its return.
+extern "C" EMSCRIPTEN_KEEPALIVE void kickabout_web_visibility(int visible) {
+  if (kick::app::running && kick::app::running->visible) kick::app::running->visible(visible != 0);
+}
+#endif  // __EMSCRIPTEN__
