@@ -7,8 +7,8 @@ set(web_fonts
 set(web_site ${CMAKE_BINARY_DIR}/site)
 set(web_page_options
     -lidbfs.js -lhtml5
-    # The page starts the game once the saves are read back from IndexedDB.
-    -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=FS,callMain,addRunDependency,removeRunDependency
+    # The page holds the start until the saves are read back from IndexedDB.
+    -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     -sEXPORTED_FUNCTIONS=_main,_kickabout_web_visibility)
 foreach(font ${web_fonts})
   list(APPEND web_page_options "SHELL:--preload-file ${font}@${font}")
@@ -20,6 +20,7 @@ file(GLOB web_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/web/*)
 add_custom_target(
   web_site ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/src/app/web -DSITE=${web_site}
+          -DICONS=${PROJECT_SOURCE_DIR}/scripts/web_icon.py
           -P ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
   DEPENDS kickabout ${web_page_files}
   COMMENT "The page's files, with the service worker's cache named after this build"

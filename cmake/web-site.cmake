@@ -1,6 +1,6 @@
 # Copies the page's files next to the game and names the service worker's cache after this
 # build's wasm, so that a new build replaces what an installed page keeps offline.
-# cmake -DSOURCE=src/app/web -DSITE=build/web/site -P web-site.cmake
+# cmake -DSOURCE=src/app/web -DSITE=build/web/site -DICONS=scripts/web_icon.py -P web-site.cmake
 file(GLOB files ${SOURCE}/*)
 file(MD5 ${SITE}/kickabout.wasm wasm_hash)
 file(SIZE ${SITE}/kickabout.wasm wasm_size)
@@ -17,3 +17,7 @@ foreach(f ${files})
     file(COPY ${f} DESTINATION ${SITE})
   endif()
 endforeach()
+
+if(NOT EXISTS ${SITE}/icon-512.png OR ${ICONS} IS_NEWER_THAN ${SITE}/icon-512.png)
+  execute_process(COMMAND python3 ${ICONS} ${SITE} 192 512 COMMAND_ERROR_IS_FATAL ANY)
+endif()

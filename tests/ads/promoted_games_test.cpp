@@ -17,6 +17,7 @@
 #include "platform/render/render_data.h"
 #include "platform/ui/raw_image.h"
 #include "support/test_http_server.h"
+#include "support/web_skip.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class PromotedGamesTest : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override {
+    SKIP_ON_WEB("the test server is another process (python3)");
     ASSERT_NE(server->port(), 0) << "the test server did not start";
     kick::ads::AdsSystem::install(engine, std::make_unique<kick::ads::ScriptedAdsSdk>());
     auto recording = std::make_unique<kick::RecordingUrlOpener>();
