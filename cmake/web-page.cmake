@@ -8,8 +8,8 @@ set(web_site ${CMAKE_BINARY_DIR}/site)
 set(web_page_options
     -lidbfs.js -lhtml5
     # The page holds the start until the saves are read back from IndexedDB.
-    -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
-    -sEXPORTED_FUNCTIONS=_main,_kickabout_web_visibility)
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kickabout_web_visibility,_kickabout_web_find)
 foreach(font ${web_fonts})
   list(APPEND web_page_options "SHELL:--preload-file ${font}@${font}")
 endforeach()

@@ -5,9 +5,14 @@
 
 #include <functional>
 
+namespace kick {
+class Engine;
+}
+
 namespace kick::app {
 
 struct BrowserLoop {
+  Engine* engine = nullptr;           // the game's, for the page's questions
   std::function<void()> pass;         // the frames that are due, then one drawing
   std::function<bool()> done;         // the game asks to end
   std::function<int()> finish;        // after the last pass; the exit code

@@ -295,7 +295,7 @@ int run_game(const GameOptions& options) {
   };
 #ifdef __EMSCRIPTEN__
   // The browser calls the passes; `run_game` does not return while the page is up.
-  run_in_browser({pass, done, finish, [&](bool visible) {
+  run_in_browser({&engine, pass, done, finish, [&](bool visible) {
                     if (visible) {
                       focus.focus_gained(engine);
                     } else {
