@@ -9,7 +9,7 @@ set(web_page_options
     -lidbfs.js -lhtml5
     # The page holds the start until the saves are read back from IndexedDB.
     -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kickabout_web_visibility,_kickabout_web_find)
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kickabout_web_visibility,_kickabout_web_find,_kickabout_web_text,_kickabout_web_key)
 foreach(font ${web_fonts})
   list(APPEND web_page_options "SHELL:--preload-file ${font}@${font}")
 endforeach()

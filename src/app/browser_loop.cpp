@@ -36,9 +36,18 @@ void one_pass(void*) {
 
 void run_in_browser(BrowserLoop loop) {
   running = new BrowserLoop(std::move(loop));  // lives as long as the page
+  // The loop unwinds to the browser without returning here, and the caller's locals are
+  // what the passes work on. On its way out that unwinding passes the C++ exception
+  // wrappers, each of which hands the stack back to its caller, so the stack pointer ends
+  // above those locals and the browser's next call into the game would overwrite them.
+  // Once the unwinding is over (the microtask runs before any event or frame can), the
+  // stack pointer goes back to here: everything above stays the caller's.
+  EM_ASM({
+    var sp = stackSave();
+    Promise.resolve().then(function() { stackRestore(sp); });
+  });
   // 0: at the display's refresh through requestAnimationFrame; the pass itself keeps the
-  // game at 60 frames a second. 1: unwinds to the browser without returning here, so the
-  // caller's locals stay where they are for the passes.
+  // game at 60 frames a second.
   emscripten_set_main_loop_arg(one_pass, nullptr, 0, 1);
 }
 

@@ -71,6 +71,43 @@ function sync() {
   });
 }
 
+// The on-screen keyboard: a phone shows it only for a focused text element, so while the
+// game's text field edits a hidden input takes the focus (again at every touch, which is
+// when a phone allows it) and hands what is typed to the game.
+const keyboard = document.createElement("input");
+Object.assign(keyboard, { type: "text", autocomplete: "off", spellcheck: false });
+keyboard.setAttribute("autocapitalize", "words");
+keyboard.setAttribute("autocorrect", "off");
+keyboard.setAttribute("aria-label", "Team name");
+Object.assign(keyboard.style, { position: "absolute", left: "0", bottom: "0", width: "1px",
+                                height: "1px", opacity: "0", fontSize: "16px", border: "0",
+                                padding: "0", pointerEvents: "none" });
+document.body.appendChild(keyboard);
+let textEntry = false, realBackspace = false;
+function focusKeyboard() {
+  if (textEntry && document.activeElement !== keyboard) keyboard.focus({ preventScroll: true });
+}
+canvas.addEventListener("touchend", focusKeyboard);
+canvas.addEventListener("mousedown", () => setTimeout(focusKeyboard, 0));
+keyboard.addEventListener("keydown", (e) => {
+  realBackspace = e.key === "Backspace";
+  // Keys a phone's keyboard does not name reach the game through the input events below.
+  if (e.keyCode === 229) e.stopPropagation();
+});
+// The typed text comes from the input events only (SDL would also make it from key presses).
+keyboard.addEventListener("keypress", (e) => e.stopPropagation());
+keyboard.addEventListener("beforeinput", (e) => {
+  e.preventDefault();
+  if (!window.Module || !Module.ccall) return;
+  if (e.inputType.startsWith("insert") && e.data) {
+    Module.ccall("kickabout_web_text", null, ["string"], [e.data]);
+  } else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") {
+    Module._kickabout_web_key(1);
+  } else if (e.inputType === "deleteContentBackward" && !realBackspace) {
+    Module._kickabout_web_key(0);
+  }
+});
+
 document.addEventListener("visibilitychange", () => {
   const visible = document.visibilityState === "visible";
   if (window.Module && Module._kickabout_web_visibility) Module._kickabout_web_visibility(visible ? 1 : 0);
@@ -98,6 +135,10 @@ async function start() {
     wasmBinary: wasm,
     getPreloadedPackage: () => data.buffer,
     kickaboutSync: sync,
+    kickaboutTextEntry: (on) => {
+      textEntry = on;
+      if (on) focusKeyboard(); else if (document.activeElement === keyboard) keyboard.blur();
+    },
     print: (text) => console.log(text),
     printErr: (text) => {
       console.log(text);
