@@ -27,6 +27,7 @@ PREFIX=$CACHE/prefix
 BUILD=$ROOT/build/web
 # Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
 RECIPE=1
+PLAYWRIGHT=1.66.1
 
 say() { echo "web: $*"; }
 elapsed() { echo "$(($(date +%s) - $1)) s"; }
@@ -195,7 +196,69 @@ game() {
 }
 
 # --- tests and serving --------------------------------------------------------------------
-run_tests() { echo "web: tests are not written yet" >&2; }
+# The test programs under node, then the page in headless Chromium. The window tests are
+# not built for the web (they need a GL window; the page test plays that part), and tests
+# that need another process skip, each saying why (tests/support/web_skip.h).
+run_tests() {
+  local started out=$BUILD/test-results failed=0
+  started=$(date +%s)
+  rm -rf "$out"
+  mkdir -p "$out"
+  say "test programs under node ($JOBS at a time)"
+  local programs=()
+  for js in "$BUILD"/tests/*_tests.js; do programs+=("$(basename "$js" .js)"); done
+  printf '%s\n' "${programs[@]}" | xargs -P "$JOBS" -I{} sh -c \
+    'cd "$1/tests" && node --no-experimental-fetch "$2.js" --gtest_brief=1 >"$3/$2.txt" 2>&1; echo $? >"$3/$2.rc"' \
+    _ "$BUILD" {} "$out"
+  local passed=0 skipped=0 failing=0
+  for p in "${programs[@]}"; do
+    local n_pass n_skip n_fail rc
+    n_pass=$(grep -oE '^\[  PASSED  \] [0-9]+' "$out/$p.txt" | grep -oE '[0-9]+$' || echo 0)
+    n_skip=$(grep -oE '^\[  SKIPPED \] [0-9]+ test' "$out/$p.txt" | grep -oE '[0-9]+' || echo 0)
+    n_fail=$(grep -oE '^\[  FAILED  \] [0-9]+ test' "$out/$p.txt" | grep -oE '[0-9]+' || echo 0)
+    rc=$(cat "$out/$p.rc")
+    passed=$((passed + n_pass))
+    skipped=$((skipped + n_skip))
+    failing=$((failing + n_fail))
+    printf 'web:   %-16s %4d passed %4d skipped %4d failed\n' "$p" "$n_pass" "$n_skip" "$n_fail"
+    if [ "$rc" != 0 ]; then
+      failed=1
+      grep -E '^\[  FAILED  \] [A-Z]|Failure|Aborted|Error' "$out/$p.txt" | head -n 20
+      [ "$n_fail" = 0 ] && failing=$((failing + 1)) && echo "web: $p exited with $rc (see $out/$p.txt)"
+    fi
+  done
+  say "skipped under node: $(cat "$out"/*.txt | grep -oE 'web build: [^"]*$' | sort | uniq -c |
+    sed 's/^ *//' | paste -sd ';' -)"
+  echo "node: $passed passed, $failing failed, $skipped skipped"
+
+  page_test "$out" || failed=1
+  say "tests took $(elapsed "$started")"
+  return $failed
+}
+
+# The page on a phone-sized touch screen in Debian's Chromium, driven by Playwright (npm's
+# playwright-core, which brings no browser of its own).
+page_test() {
+  local out=$1/page server_log=$1/server.log port
+  install_packages chromium
+  local npm_dir=$CACHE/npm
+  if [ ! -d "$npm_dir/node_modules/playwright-core" ]; then
+    say "installing playwright-core from npm into $npm_dir"
+    mkdir -p "$npm_dir"
+    npm install --no-audit --no-fund --prefix "$npm_dir" "playwright-core@$PLAYWRIGHT" >"$npm_dir/install.log" 2>&1 ||
+      { tail -n 20 "$npm_dir/install.log"; return 1; }
+  fi
+  python3 scripts/web_serve.py "$BUILD/site" 0 >"$server_log" 2>&1 &
+  local server=$!
+  for _ in $(seq 50); do grep -q '^PORT' "$server_log" && break; sleep 0.1; done
+  port=$(sed -n 's/^PORT //p' "$server_log")
+  say "the page test at http://127.0.0.1:$port/ (screenshots in $out)"
+  local rc=0
+  NODE_PATH=$npm_dir/node_modules node tests/web/page_test.js "http://127.0.0.1:$port/" "$out" || rc=1
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  return $rc
+}
 
 serve() {
   say "the game at http://127.0.0.1:${PORT:-8080}/ (Ctrl+C stops)"

@@ -100,6 +100,28 @@ class SceneLog : public EngineSystem {
   }
 };
 
+// How long the drawn passes take (the due frames stepped, drawn and swapped; with
+// --unthrottled the GL finishes each frame first), as a log line per kReportEvery drawn
+// passes of one scene: the figure that compares the builds and the devices.
+class FrameWork {
+ public:
+  static constexpr size_t kReportEvery = 300;
+  void add(Clock::duration took, int scene) {
+    if (scene != scene_) times_.clear();
+    scene_ = scene;
+    times_.push_back(std::chrono::duration<double, std::milli>(took).count());
+    if (times_.size() < kReportEvery) return;
+    std::sort(times_.begin(), times_.end());
+    logf("frame work: p50 {:.2f} ms, p99 {:.2f} ms over {} drawn frames of scene {}",
+         times_[times_.size() / 2], times_[times_.size() * 99 / 100], times_.size(), scene);
+    times_.clear();
+  }
+
+ private:
+  std::vector<double> times_;
+  int scene_ = -1;
+};
+
 }  // namespace
 
 int64_t process_age_ms() {
@@ -234,7 +256,9 @@ int run_game(const GameOptions& options) {
     focus.after_frame(engine);
   };
   // One pass: the frames that are due, then the latest state drawn.
+  FrameWork work;
   auto pass = [&] {
+    const auto pass_started = Clock::now();
     if (options.unthrottled) {
       step();  // and draw it
     } else {
@@ -267,6 +291,7 @@ int run_game(const GameOptions& options) {
     }
     window->swap(options.unthrottled);
     if (events) events->flush();  // a frame's lines at a time, for whoever reads along
+    work.add(Clock::now() - pass_started, engine.scene_index());
     if (!drawn) {
       drawn = true;
       logf("first frame after {} ms", process_age_ms());

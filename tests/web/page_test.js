@@ -6,7 +6,8 @@
 // memory) are printed as "figure:" lines.
 //
 // usage: node page_test.js URL OUT_DIR     (NODE_PATH reaching playwright-core;
-//        CHROMIUM names the browser, else `chromium` on PATH)
+//        CHROMIUM names the browser, else `chromium` on PATH; WEB_GL=llvmpipe draws with
+//        Mesa's llvmpipe under ANGLE, as the native build does here, instead of SwiftShader)
 "use strict";
 const { chromium } = require("playwright-core");
 const { execFileSync } = require("child_process");
@@ -112,10 +113,11 @@ async function main() {
   const browser = await chromium.launch({
     executablePath: browserPath(),
     headless: true,
-    // Debian's Chromium has WebGL2 in headless mode only on SwiftShader; the rest keeps it
-    // off this machine's closed network.
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    // Headless, Debian's Chromium has WebGL2 on SwiftShader, or on Mesa through EGL; the
+    // rest keeps it off this machine's closed network.
+    args: [...(process.env.WEB_GL === "llvmpipe" ? ["--use-gl=angle", "--use-angle=gl-egl"]
+                                                   : ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]),
+           "--ignore-gpu-blocklist", "--disable-background-networking", "--disable-component-update", "--disable-sync",
            "--no-first-run", "--disable-quic", "--autoplay-policy=no-user-gesture-required"],
   });
   const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: RATIO,
@@ -128,6 +130,11 @@ async function main() {
       const c = document.getElementById("canvas");
       return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight };
     });
+    console.log("figure: WebGL2 on " + await page.evaluate(() => {
+      const gl = document.createElement("canvas").getContext("webgl2");
+      const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+      return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "?";
+    }));
     check(Math.abs(size.cw / size.ch - 16 / 9) < 0.01, `the canvas keeps 16:9 (${size.cw}x${size.ch} CSS px)`);
     check(size.w === size.cw * RATIO && size.h === size.ch * RATIO,
           `the canvas draws at the pixel ratio (${size.w}x${size.h} for ${size.cw}x${size.ch})`);
@@ -172,9 +179,12 @@ async function main() {
     check(played.some((e) => e.to === "PLAYING"),
           `the kick-off is played (states after the tap: ${played.map((e) => e.to).join(", ") || "none"})`);
 
-    // The frame time of the match, on the same page.
+    // The frame time of the match, on the same page: the display's frames, and the work.
+    const work = await waitUntil("a frame work line of the match",
+                                 () => log.find((l) => /frame work: .*of scene 1$/.test(l)), 60000);
+    console.log("figure: match frame work in headless Chromium: " + work.replace("frame work: ", ""));
     const gaps = await frameTimes(page, 5000);
-    console.log(`figure: match frames in headless Chromium (SwiftShader): ${gaps.length} in 5 s, ` +
+    console.log(`figure: match frames in headless Chromium: ${gaps.length} in 5 s, ` +
                 `p50 ${percentile(gaps, 50).toFixed(1)} ms, p99 ${percentile(gaps, 99).toFixed(1)} ms`);
     const memory = await page.evaluate(() => ({
       heap: Module.HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0 }));
@@ -217,12 +227,22 @@ async function main() {
       return FS.readdir("/save").filter((f) => f.startsWith("prefs.db"));
     });
     console.log("the saves: " + saves.join(", "));
+    // The offline copy is complete once the worker is active.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.close();
 
     // ---------------------------------------------------------------- second visit
-    const second = await visit(context, "second visit", "?args=--events%20-%20--seed%204");
+    // Offline: the service worker's copy starts the game, as from a phone's home screen.
+    await context.setOffline(true);
+    // With --unthrottled each frame is finished by the GL before the next: the frame work
+    // lines then hold the drawing too.
+    const second = await visit(context, "second visit (offline)",
+                               "?args=--events%20-%20--seed%204%20--unthrottled");
     await second.page.waitForTimeout(2500);
     await shot(second.page, "09_second_visit.png");
+    const networkOff = await second.page.evaluate(() =>
+      fetch("not-cached.txt").then(() => false, () => true));
+    check(networkOff, "the game starts offline from the service worker's copy (the network is off)");
     check(!screens(second.log).includes("Menu/StartupTeamName"),
           "the reload does not ask for the team name again");
     const kept = await second.page.evaluate((team) => {
@@ -240,6 +260,13 @@ async function main() {
     await tap(second.page, "VsMode");
     await second.page.waitForTimeout(1500);
     await shot(second.page, "10_friendly_again.png");
+    await tap(second.page, "StartButton");
+    await waitUntil("the second match", () => events(second.log).some((e) => e.type === "scene" && e.index === 1), 60000);
+    await tap(second.page, "PassButton", 60000);
+    const line = await waitUntil("a frame work line of the match",
+                                 () => second.log.find((l) => /frame work: .*of scene 1$/.test(l)), 60000);
+    console.log("figure: match frame work in headless Chromium, each frame finished: " + line.replace("frame work: ", ""));
+    await shot(second.page, "11_second_match.png");
     const errors = [...log, ...second.log].filter((l) => l.startsWith("page error"));
     check(errors.length === 0, "no page errors" + (errors.length ? ": " + errors.join("; ") : ""));
     fs.writeFileSync(path.join(out, "console.txt"), [...log, "---- reload ----", ...second.log].join("\n"));

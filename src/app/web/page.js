@@ -116,9 +116,13 @@ document.addEventListener("visibilitychange", () => {
 window.addEventListener("pagehide", sync);
 
 async function start() {
-  let wasm, data;
+  let wasm, data, config = null;
   try {
     [wasm, data] = await Promise.all([download("kickabout.wasm"), download("kickabout.data")]);
+    // A deployment's settings (the links, the feed, the ad units): config.json beside the
+    // page, the same file as the desktop's; none means the defaults.
+    const answer = await fetch("config.json", { cache: "no-cache" }).catch(() => null);
+    if (answer && answer.ok) config = await answer.text();
   } catch (e) {
     status.textContent = "The game could not be loaded (" + e.message + "). Reload to try again.";
     return;
@@ -127,6 +131,7 @@ async function start() {
   status.textContent = "Starting…";
   const params = new URLSearchParams(location.search);
   const args = ["--data-dir", SAVE_DIR, "--window", startWidth + "x" + startHeight];
+  if (config !== null) args.push("--config", "/config.json");
   // Tests and benchmarks pass the game's own options: ?args=--seed%207%20--autoplay
   if (params.get("args")) args.push(...params.get("args").trim().split(/\s+/));
   window.Module = {
@@ -151,6 +156,7 @@ async function start() {
     // The saves come back from IndexedDB before the game starts.
     preRun: [() => {
       const FS = Module.FS;
+      if (config !== null) FS.writeFile("/config.json", config);
       FS.mkdir(SAVE_DIR);
       FS.mount(Module.IDBFS || FS.filesystems.IDBFS, {}, SAVE_DIR);
       Module.addRunDependency("saves");
