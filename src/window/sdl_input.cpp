@@ -127,8 +127,24 @@ SdlInput::~SdlInput() {
 }
 
 void SdlInput::poll(Input& input, Engine& engine) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  std::vector<SDL_Event> events;
+  events.swap(next_poll_);
+  for (SDL_Event event; SDL_PollEvent(&event);) events.push_back(event);
+  std::vector<SDL_Scancode> pressed, held_over;  // in this poll
+  for (const SDL_Event& event : events) {
+    const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+    if (key) {
+      const SDL_Scancode code = event.key.keysym.scancode;
+      auto seen = [&](const std::vector<SDL_Scancode>& in) {
+        return std::find(in.begin(), in.end(), code) != in.end();
+      };
+      if (seen(held_over) || (event.type == SDL_KEYUP && seen(pressed))) {
+        held_over.push_back(code);
+        next_poll_.push_back(event);  // and every later event of that key, in order
+        continue;
+      }
+      if (event.type == SDL_KEYDOWN && !event.key.repeat) pressed.push_back(code);
+    }
     handle(event, input, engine);
     if (on_event) on_event(event);
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -73,6 +74,10 @@ class SdlInput : public InputSource {
   std::array<bool, static_cast<int>(Key::Count)> held_{};  // what the engine was told
   bool mouse_down_ = false;                                // the left button holds finger 0
   bool gamepad_in_use_ = false;                            // see gamepad_in_use()
+  // Key events held over to the next poll: a key that went down and up within one poll
+  // (a quick tap, and a page gets all the events between two frames at once) is held for
+  // one frame, or the frame would never see it.
+  std::vector<SDL_Event> next_poll_;
 };
 
 }  // namespace kick::window
