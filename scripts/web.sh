@@ -227,12 +227,17 @@ run_tests() {
       [ "$n_fail" = 0 ] && failing=$((failing + 1)) && echo "web: $p exited with $rc (see $out/$p.txt)"
     fi
   done
-  say "skipped under node: $(cat "$out"/*.txt | grep -oE 'web build: [^"]*$' | sort | uniq -c |
-    sed 's/^ *//' | paste -sd ';' -)"
-  echo "node: $passed passed, $failing failed, $skipped skipped"
+  say "skipped under node, by reason:"
+  cat "$out"/*.txt | grep -oE 'web build: .*$' | sed 's/^web build: //' | sort | uniq -c |
+    sed 's/^ */web:   /'
 
-  page_test "$out" || failed=1
-  say "tests took $(elapsed "$started")"
+  page_test "$out" | tee "$out/page.txt" || failed=1
+  local page_passed page_failed
+  page_passed=$(sed -n 's/^page test: \([0-9]*\) passed.*/\1/p' "$out/page.txt")
+  page_failed=$(sed -n 's/^page test: [0-9]* passed, \([0-9]*\) failed.*/\1/p' "$out/page.txt")
+  [ -n "$page_passed" ] || { page_passed=0; page_failed=1; }
+  say "tests took $(elapsed "$started"); node's: $passed passed, $failing failed, $skipped skipped; the page's: $page_passed passed, $page_failed failed"
+  echo "web: $((passed + page_passed)) passed, $((failing + page_failed)) failed, $skipped skipped"
   return $failed
 }
 
@@ -254,7 +259,7 @@ page_test() {
   port=$(sed -n 's/^PORT //p' "$server_log")
   say "the page test at http://127.0.0.1:$port/ (screenshots in $out)"
   local rc=0
-  NODE_PATH=$npm_dir/node_modules node tests/web/page_test.js "http://127.0.0.1:$port/" "$out" || rc=1
+  NODE_PATH=$npm_dir/node_modules node tests/web/page_test.js "http://127.0.0.1:$port/" "$out" 2>&1 || rc=1
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
   return $rc
