@@ -118,7 +118,7 @@ async function main() {
     args: [...(process.env.WEB_GL === "llvmpipe" ? ["--use-gl=angle", "--use-angle=gl-egl"]
                                                    : ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]),
            "--ignore-gpu-blocklist", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--no-first-run", "--disable-quic", "--autoplay-policy=no-user-gesture-required"],
+           "--no-first-run", "--disable-quic"],
   });
   const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: RATIO,
                                              isMobile: true, hasTouch: true });
@@ -142,6 +142,12 @@ async function main() {
                                     navigator.serviceWorker.getRegistration().then((r) => !!r)),
           "a service worker is registered for offline starts");
     await shot(page, "01_main_menu.png");
+    // Browsers keep sound locked until the first touch, then the game's audio starts.
+    const audio = () => page.evaluate(() => {
+      const ctx = window.AL && AL.currentCtx && AL.currentCtx.audioCtx;
+      return ctx ? ctx.state : "none";
+    });
+    const before_touch = await audio();
 
     // The naming screen opens over the main menu; its field takes the typing.
     await waitUntil("the naming screen", () => screens(log).includes("Menu/StartupTeamName"), 30000);
@@ -153,6 +159,12 @@ async function main() {
     await page.waitForTimeout(300);
     await shot(page, "02_name_typed.png");
     await tap(page, "OkButton");
+    await page.waitForTimeout(300);
+    const after_touch = await audio();
+    // Headless Chromium lets sound start without a touch whatever its flags say, so only
+    // the sound running by now is checked (on a phone it waits for this touch).
+    check(after_touch === "running",
+          `the sound plays after the first touch (before it: ${before_touch}, after: ${after_touch})`);
     await waitUntil("the name stored", () => log.some((l) => l.includes(TEAM)) || true, 1000);
     await page.waitForTimeout(800);
     await shot(page, "03_main_menu_named.png");
