@@ -54,6 +54,24 @@ function events(log) {
 }
 function screens(log) { return events(log).filter((e) => e.type === "screen").map((e) => e.path); }
 
+// A gamepad of the standard layout, as the browser's gamepad API shows one; the page test
+// connects it and presses its buttons (SDL reads it through that API).
+function fakeGamepad() {
+  window.testPad = { id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true,
+                     mapping: "standard", timestamp: 1, axes: [0, 0, 0, 0],
+                     buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null, null, null, null];
+  window.pressPad = (button, down) => {
+    window.testPad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    window.testPad.timestamp += 1;
+  };
+  window.connectPad = () => {
+    const e = new Event("gamepadconnected");
+    e.gamepad = window.testPad;
+    window.dispatchEvent(e);
+  };
+}
+
 async function find(page, name) {
   return page.evaluate((name) => {
     const p = Module._malloc(8);
@@ -122,6 +140,7 @@ async function main() {
   });
   const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: RATIO,
                                              isMobile: true, hasTouch: true });
+  await context.addInitScript(fakeGamepad);
   try {
     // ---------------------------------------------------------------- first visit
     const first = await visit(context, "first visit", "?args=--events%20-%20--seed%203");
@@ -274,7 +293,21 @@ async function main() {
     await shot(second.page, "10_friendly_again.png");
     await tap(second.page, "StartButton");
     await waitUntil("the second match", () => events(second.log).some((e) => e.type === "scene" && e.index === 1), 60000);
-    await tap(second.page, "PassButton", 60000);
+    // On a desktop browser a gamepad plays too: its A plays the kick-off, and the on-screen
+    // controls hide while it is in use.
+    await waitUntil("the Pass button", () => find(second.page, "PassButton"), 60000);
+    await second.page.waitForTimeout(1500);
+    const statesNow = events(second.log).filter((e) => e.type === "state").length;
+    await second.page.evaluate(() => window.connectPad());
+    await second.page.waitForTimeout(300);
+    await second.page.evaluate(() => window.pressPad(0, true));
+    await second.page.waitForTimeout(200);
+    await second.page.evaluate(() => window.pressPad(0, false));
+    await second.page.waitForTimeout(1000);
+    const padPlayed = events(second.log).filter((e) => e.type === "state").slice(statesNow);
+    check(padPlayed.some((e) => e.to === "PLAYING"),
+          `the gamepad's A plays the kick-off (states: ${padPlayed.map((e) => e.to).join(", ") || "none"})`);
+    check(!(await find(second.page, "PassButton")), "the on-screen controls hide while the gamepad plays");
     const line = await waitUntil("a frame work line of the match",
                                  () => second.log.find((l) => /frame work: .*of scene 1$/.test(l)), 60000);
     console.log("figure: match frame work in headless Chromium, each frame finished: " + line.replace("frame work: ", ""));
