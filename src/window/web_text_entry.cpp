@@ -14,9 +14,11 @@ namespace kick::window {
 
 #ifdef __EMSCRIPTEN__
 void web_text_entry(bool on) {
-  EM_ASM({
-    if (Module.kickaboutTextEntry) Module.kickaboutTextEntry($0 != 0);
-  }, on);
+  EM_ASM(
+      {
+        if (Module.kickaboutTextEntry) Module.kickaboutTextEntry($0 != 0);
+      },
+      on);
 }
 #else
 void web_text_entry(bool) {}

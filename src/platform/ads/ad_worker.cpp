@@ -27,8 +27,8 @@ void AdWorker::arm() {
   if (timer_) emscripten_clear_timeout(timer_);
   timer_ = 0;
   if (tasks_.empty() || stopping_) return;
-  const auto wait = std::chrono::duration<double, std::milli>(tasks_.begin()->first.first -
-                                                              Clock::now());
+  const auto wait =
+      std::chrono::duration<double, std::milli>(tasks_.begin()->first.first - Clock::now());
   timer_ = emscripten_set_timeout(
       [](void* worker) {
         auto* self = static_cast<AdWorker*>(worker);
