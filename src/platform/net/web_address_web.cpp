@@ -8,15 +8,16 @@
 namespace kick {
 namespace {
 
+// clang-format off
 EM_JS(int, kick_is_web_address, (const char* text), {
   try {
     var url = new URL(UTF8ToString(text));
-    return (url.protocol == = "http:" || url.protocol == = "https:") && url.hostname != = "" ? 1
-                                                                                             : 0;
+    return (url.protocol === "http:" || url.protocol === "https:") && url.hostname !== "" ? 1 : 0;
   } catch (e) {
     return 0;
   }
 });
+// clang-format on
 
 bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
