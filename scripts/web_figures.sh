@@ -49,6 +49,6 @@ for mode in "" --unthrottled; do
   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$native" --data-dir "$data" --seed 3 \
     --window 1386x778 --frames 1800 --script "$script" $mode >"$out/native$mode.txt" 2>&1
   echo "native ${mode:-(at 60 frames a second)}: $(grep -m1 'window:' "$out/native$mode.txt" | sed 's/.*window: //')"
-  grep -E 'first frame after|frame work: .*of scene 1$' "$out/native$mode.txt" | sed 's/^/  /'
+  grep -E 'first frame after|frame work: .*of scene 1$|memory: peak' "$out/native$mode.txt" | sed 's/^/  /'
   rm -rf "$data"
 done

@@ -160,6 +160,18 @@ async function main() {
     check(await page.evaluate(() => !!navigator.serviceWorker.controller ||
                                     navigator.serviceWorker.getRegistration().then((r) => !!r)),
           "a service worker is registered for offline starts");
+    // Another phone's screen (or the window resized): the canvas follows, still 16:9.
+    await page.setViewportSize({ width: 915, height: 412 });
+    await page.waitForTimeout(700);
+    const resized = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight };
+    });
+    check(Math.abs(resized.ch - 412) <= 1 && Math.abs(resized.cw / resized.ch - 16 / 9) < 0.01 &&
+          resized.w === resized.cw * RATIO,
+          `a resized window keeps 16:9 at the pixel ratio (${resized.w}x${resized.h} for ${resized.cw}x${resized.ch})`);
+    await page.setViewportSize(VIEWPORT);
+    await page.waitForTimeout(700);
     await shot(page, "01_main_menu.png");
     // Browsers keep sound locked until the first touch, then the game's audio starts.
     const audio = () => page.evaluate(() => {
