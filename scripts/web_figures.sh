@@ -3,8 +3,9 @@
 #   bash scripts/web_figures.sh     (after scripts/web.sh and scripts/build.sh)
 # - the download: kickabout.wasm, .js and .data, raw and gzipped;
 # - the page in headless Chromium on a phone-sized touch screen (tests/web/page_test.js):
-#   load to first frame, the match's frame work (with and without each frame finished by
-#   the GL) and display frames, memory; on SwiftShader and on Mesa's llvmpipe;
+#   load to first frame, the match's frame work and display frames, memory; on SwiftShader
+#   and on Mesa's llvmpipe, and on llvmpipe with no frame rate limit (the unthrottled
+#   match's frame rate is then what a frame costs);
 # - the native game on llvmpipe (SDL's offscreen driver) at the page's drawing size
 #   (1386 x 778), playing the same friendly: its frame work lines.
 set -euo pipefail
@@ -28,11 +29,17 @@ server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 50); do grep -q '^PORT' "$out/server.log" && break; sleep 0.1; done
 url="http://127.0.0.1:$(sed -n 's/^PORT //p' "$out/server.log")/"
-for gl in swiftshader llvmpipe; do
-  echo "== the page, WebGL2 on $gl"
-  WEB_GL=$gl NODE_PATH=$CACHE/npm/node_modules node tests/web/page_test.js "$url" "$out/page-$gl" |
+page() {  # NAME, then the page test's settings
+  local name=$1
+  shift
+  echo "== the page: $name"
+  env "$@" NODE_PATH="$CACHE/npm/node_modules" node tests/web/page_test.js "$url" "$out/page-$name" |
     grep -E '^figure|^page test'
-done
+}
+page swiftshader WEB_GL=swiftshader
+page llvmpipe WEB_GL=llvmpipe
+# Frames as fast as the browser can draw them: what a frame of the match costs.
+page llvmpipe-unlimited WEB_GL=llvmpipe WEB_UNLIMITED=1
 
 echo "== native, OpenGL on llvmpipe, 1386 x 778"
 script=$out/native_script.txt

@@ -7,7 +7,9 @@
 //
 // usage: node page_test.js URL OUT_DIR     (NODE_PATH reaching playwright-core;
 //        CHROMIUM names the browser, else `chromium` on PATH; WEB_GL=llvmpipe draws with
-//        Mesa's llvmpipe under ANGLE, as the native build does here, instead of SwiftShader)
+//        Mesa's llvmpipe under ANGLE, as the native build does here, instead of SwiftShader;
+//        WEB_UNLIMITED=1 lets the browser draw frames as fast as it can instead of at 60 a
+//        second, so that the unthrottled match's frame rate shows what a frame costs)
 "use strict";
 const { chromium } = require("playwright-core");
 const { execFileSync } = require("child_process");
@@ -136,7 +138,8 @@ async function main() {
     args: [...(process.env.WEB_GL === "llvmpipe" ? ["--use-gl=angle", "--use-angle=gl-egl"]
                                                    : ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]),
            "--ignore-gpu-blocklist", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--no-first-run", "--disable-quic"],
+           "--no-first-run", "--disable-quic",
+           ...(process.env.WEB_UNLIMITED ? ["--disable-gpu-vsync", "--disable-frame-rate-limit"] : [])],
   });
   const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: RATIO,
                                              isMobile: true, hasTouch: true });
@@ -277,8 +280,8 @@ async function main() {
     // ---------------------------------------------------------------- second visit
     // Offline: the service worker's copy starts the game, as from a phone's home screen.
     await context.setOffline(true);
-    // With --unthrottled each frame is finished by the GL before the next: the frame work
-    // lines then hold the drawing too.
+    // With --unthrottled the game steps one frame per display frame (and asks the GL to
+    // finish each, which Chromium takes as a flush).
     const second = await visit(context, "second visit (offline)",
                                "?args=--events%20-%20--seed%204%20--unthrottled");
     await second.page.waitForTimeout(2500);
@@ -322,7 +325,10 @@ async function main() {
     check(!(await find(second.page, "PassButton")), "the on-screen controls hide while the gamepad plays");
     const line = await waitUntil("a frame work line of the match",
                                  () => second.log.find((l) => /frame work: .*of scene 1$/.test(l)), 60000);
-    console.log("figure: match frame work in headless Chromium, each frame finished: " + line.replace("frame work: ", ""));
+    console.log("figure: match frame work in headless Chromium, unthrottled: " + line.replace("frame work: ", ""));
+    const fast = await frameTimes(second.page, 5000);
+    console.log(`figure: match frames, unthrottled${process.env.WEB_UNLIMITED ? ", no frame rate limit" : ""}: ` +
+                `${fast.length} in 5 s, p50 ${percentile(fast, 50).toFixed(1)} ms, p99 ${percentile(fast, 99).toFixed(1)} ms`);
     await shot(second.page, "11_second_match.png");
     const errors = [...log, ...second.log].filter((l) => l.startsWith("page error"));
     check(errors.length === 0, "no page errors" + (errors.length ? ": " + errors.join("; ") : ""));
