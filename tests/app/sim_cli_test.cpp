@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/web_skip.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,6 +47,7 @@ std::string Slurp(const fs::path& p) {
 struct SimCli : ::testing::Test {
   fs::path dir;
   void SetUp() override {
+    SKIP_ON_WEB("runs the kickabout program as another process");
     char tmpl[] = "/tmp/kickabout-sim-XXXXXX";
     dir = mkdtemp(tmpl);
   }

@@ -21,6 +21,7 @@
 #include "platform/audio/sound.h"
 #include "platform/core/engine.h"
 #include "platform/fresh_process.h"
+#include "support/web_skip.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ TEST(OpenALCapture, PlacedKicksPanToTheirSideAndCarryFromTheCamerasDistance) {
 }
 
 TEST(OpenALCapture, TheWhistleRisesOverTheMusicOneSecondIn) {
+  SKIP_ON_WEB("captures OpenAL Soft's wave writer in another process and measures it with sox");
   if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
   char pattern[] = "/tmp/kick-capture-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fresh_process.h"
+#include "support/web_skip.h"
 
 namespace kick {
 namespace {
@@ -263,6 +264,7 @@ TEST(OpenALFallback, DISABLED_NoDeviceGivesTheNullBackend) {
 }
 
 TEST(OpenALFallback, NoDeviceRunsSilentWithOneLogLine) {
+  SKIP_ON_WEB("runs a test in a process of its own");
   char pattern[] = "/tmp/kick-openal-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::filesystem::path dir = pattern;

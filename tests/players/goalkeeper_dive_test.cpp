@@ -119,7 +119,13 @@ TEST_F(KeeperDive, DiagnosticLines) {
     check(kRight, true);
     ball_body->set_velocity({0, 0, 3});
     check(kRight, true);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"det 179.07079 speed 10", "det 0 speed 3"}));
+#ifdef __EMSCRIPTEN__
+    // The web build's maths library (musl's, in wasm) rounds the angle a little differently.
+    const char* kAngle = "det 179.07077 speed 10";
+#else
+    const char* kAngle = "det 179.07079 speed 10";
+#endif
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{kAngle, "det 0 speed 3"}));
   }
   {
     kick::LogCapture log;

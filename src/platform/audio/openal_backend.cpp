@@ -2,7 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL has no extension header; it answers no for the extension anyway.
+#define ALC_ALL_DEVICES_SPECIFIER 0x1013
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <limits>
