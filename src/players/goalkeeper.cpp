@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 
 #include "match/in_game_state.h"
 #include "match/sphere.h"
@@ -46,7 +46,6 @@ constexpr const char* kRightUp = "goalkeeper_clear_right_up";
 constexpr const char* kLeftDown = "goalkeeper_clear_left_down";
 constexpr const char* kRightDown = "goalkeeper_clear_right_down";
 
-
 struct Dive {
   const char* clip;
   float speed;  // along the keeper's right axis; negative goes left
@@ -80,7 +79,6 @@ kick::GameObject& body_object(kick::Collider& c) {
 kick::RigidBody* ball_body(const Sphere& ball) {
   return ball.game_object().get_component<kick::RigidBody>();
 }
-
 
 }  // namespace
 
@@ -182,6 +180,7 @@ void GoalKeeper_Script::frame_step() {
       if (clip_time > kThrowRelease && body && body->is_kinematic()) {
         body->set_is_kinematic(false);
         body->add_force(t.forward() * kThrowForward + kick::Vec3{0, kThrowLift, 0});
+        if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::KeeperThrow);
       }
       if (!a.is_playing(kThrowOut)) state = GO_ORIGIN;
       break;
@@ -211,10 +210,16 @@ void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
   if (!contact.collider) return;
   kick::GameObject& other = body_object(*contact.collider);
   if (!other.compare_tag(match_tags::kBall)) return;
+  const bool low =
+      transform().inverse_transform_point(other.transform().position()).y < kCatchHeight;
   // Holding, throwing, taking a goal kick or diving: the ball only bounces off.
-  if (state < RESTING || state > GET_BALL_DOWN) return;
+  if (state < RESTING || state > GET_BALL_DOWN) {
+    if (state != UP_WITH_BALL && state != PASS_HAND) ref->KeeperReached(game_object(), false);
+    return;
+  }
   ref->BallTouchedBy(game_object());
-  if (transform().inverse_transform_point(other.transform().position()).y < kCatchHeight) {
+  ref->KeeperReached(game_object(), low);
+  if (low) {
     Sphere* ball = sphere.get();
     if (!ball) ball = other.get_component<Sphere>();
     if (ball) ball->set_owner(nullptr);

@@ -148,6 +148,7 @@ void Player_Script::ReleasePass() {
   const ObjectRef receiver = ChooseReceiver();
   if (!receiver) {
     if (body) body->set_velocity(transform().forward() * kBlindPassSpeed);
+    if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::BlindPass);
     return;
   }
   sphere->inputPlayer = receiver;
@@ -155,6 +156,7 @@ void Player_Script::ReleasePass() {
   const kick::Vec3 dir = kick::normalized(gap);
   const float f = std::clamp(glm::length(gap) * kPassPerUnit, kPassMin, kPassMax);
   if (body) body->set_velocity({dir.x * f, f / 5.0f, dir.z * f});
+  if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::Pass);
 }
 
 void Player_Script::ReleaseShot() {
@@ -171,6 +173,7 @@ void Player_Script::ReleaseShot() {
   }
   if (kick::RigidBody* body = BallBody())
     body->set_velocity({forward.x * kShotSpeed, lift, forward.z * kShotSpeed});
+  if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::Shot);
 }
 
 void Player_Script::MoveAutomatic() {
