@@ -17,7 +17,9 @@ constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};  // the computer's goal
 constexpr float kShootRange = 17.0f;
 constexpr float kTackleRange = 1.8f;
 
-Player_Script* PlayerOf(kick::GameObject* o) { return o ? o->get_component<Player_Script>() : nullptr; }
+Player_Script* PlayerOf(kick::GameObject* o) {
+  return o ? o->get_component<Player_Script>() : nullptr;
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ void Autoplayer::ReleaseButtons(InputControls* controls) {
   if (shoot_held_ > 0 && --shoot_held_ == 0 && controls) controls->ShootButtonUp();
 }
 
-void Autoplayer::Steer(kick::Engine& engine, InGameState_Script& referee, kick::Vec3 from, kick::Vec3 to) {
+void Autoplayer::Steer(kick::Engine& engine, InGameState_Script& referee, kick::Vec3 from,
+                       kick::Vec3 to) {
   // The controlled player runs along camera right × h + camera forward × v on the ground;
   // solve for the stick that points it at the target.
   kick::Vec3 r = referee.transform().right(), f = referee.transform().forward();
@@ -92,8 +95,8 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
     case THROW_IN_CHASING:
     case CORNER_CHASING: {
       // Our set piece: take a moment, as a person would, then play it.
-      bool ours = referee->state == PREPARE_TO_KICK_OFF ? we_have_it
-                                                          : !referee->last_touch_was_users();
+      bool ours =
+          referee->state == PREPARE_TO_KICK_OFF ? we_have_it : !referee->last_touch_was_users();
       if (!ours) {
         set_piece_wait_ = -1;
         return;
@@ -118,12 +121,14 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
     kick::Vec3 to_goal = kAttackedGoal - pos;
     float dist = glm::length(kick::Vec2(to_goal.x, to_goal.z));
     // Aim inside the post on the side away from the keeper.
-    float keeper_x = referee->keeper_oponent ? referee->keeper_oponent->transform().position().x : 0.0f;
+    float keeper_x =
+        referee->keeper_oponent ? referee->keeper_oponent->transform().position().x : 0.0f;
     kick::Vec3 aim = kAttackedGoal + kick::Vec3(keeper_x > 0 ? -2.9f : 2.9f, 0, 0);
     Steer(engine, *referee, pos, aim);
     if (wait_ > 0 || pass_held_ || shoot_held_) return;
     kick::Vec3 fwd = me->transform().forward();
-    bool facing_goal = glm::dot(glm::normalize(kick::Vec2(to_goal.x, to_goal.z)), kick::Vec2(fwd.x, fwd.z)) > 0.8f;
+    bool facing_goal =
+        glm::dot(glm::normalize(kick::Vec2(to_goal.x, to_goal.z)), kick::Vec2(fwd.x, fwd.z)) > 0.8f;
     if (dist < kShootRange && facing_goal) {
       Press(*controls, false);
       wait_ = 40;
@@ -144,9 +149,13 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
   // Without the ball: run at it, a little ahead of where it rolls, and tackle a carrier.
   kick::Vec3 lead = ball_pos;
   if (auto* body = ball.body()) lead += body->velocity() * 0.25f;
+  // A ball up on the player's own head only comes down if he moves on from under it.
+  if (ball_pos.y > 1.5f && glm::length(kick::Vec2(ball_pos.x - pos.x, ball_pos.z - pos.z)) < 1.0f)
+    lead = pos + me->transform().forward() * 3.0f;
   Steer(engine, *referee, pos, lead);
   if (owner && owner->compare_tag(match_tags::kRivalTeam) && wait_ == 0 && pass_held_ == 0 &&
-      glm::length(owner->transform().position() - pos) < kTackleRange && engine.random().range(0, 8) == 0) {
+      glm::length(owner->transform().position() - pos) < kTackleRange &&
+      engine.random().range(0, 8) == 0) {
     Press(*controls, true);
     wait_ = 60;
   }

@@ -57,6 +57,14 @@ constexpr float kPostCentre = kGoalHalfWidth + kPostWidth / 2;
 constexpr float kNetOutside = kPostCentre + kPostWidth / 2 + 0.1f;  // outer face of the side nets
 constexpr float kNetBackOutside = kGoalDepth + 0.1f;                // behind the line
 constexpr Vec3 kCameraOffset{0, 12, -18};
+// The keepers' dive volumes, in the keeper's frame (see Volumes).
+constexpr float kDiveFrom = 0.5f;  // ahead of him
+constexpr float kDiveTo = 13.0f;
+constexpr float kDiveGap = 0.5f;       // half the strip straight ahead with no dive
+constexpr float kDiveWide = 6.0f;      // out to here either side
+constexpr float kDiveHighFrom = 1.0f;  // above his feet: the high dives' volumes
+constexpr float kDiveTop = 2.5f;
+constexpr float kKeeperReach = 2.2f;  // a diving keeper, hands to feet
 
 // The two ends: the user's team defends z = -50 and attacks +z.
 struct End {
@@ -278,6 +286,9 @@ class MatchBuilder {
     capsule.set_radius(0.35f);
     capsule.set_height(1.8f);
     capsule.set_center({0, 0.9f, 0});
+    // A ball dropping on a head must roll off it: with grip, a running player would carry
+    // it balanced up there, where nobody can reach it, for the rest of the half.
+    capsule.set_friction(0);
     return capsule;
   }
 
@@ -298,6 +309,10 @@ class MatchBuilder {
     keeper.hand_bone = f.hand_R;
     keeper.capsuleCollider = &capsule;
     keeper.inGame = referee_;
+    // The dive clips lay the body at the height of the dive, arms out past the head.
+    keeper.diveBodyHigh = Vec3{0, 1.6f, 0};
+    keeper.diveBodyLow = Vec3{0, 0.4f, 0};
+    keeper.diveBodyLength = kKeeperReach;
     keeper_[end.sign < 0 ? 0 : 1] = &keeper;
   }
 
@@ -450,21 +465,26 @@ class MatchBuilder {
       c.goalKeeper = &keeper(end).game_object();
     }
 
-    // Dive volumes 5 to 16 in front of the goal, either half of the mouth and a little
-    // wider: a shot at 30 m/s must meet them early enough for the keeper to get across.
-    // The tag names the side as the keeper sees it, facing up the pitch.
+    // Dive volumes ride on the keeper, in front of him along his facing (he faces the
+    // ball): a shot's sideways offset from that line keeps its side all the way in, so the
+    // volume a shot enters is the side it will pass him on, where volumes fixed in front
+    // of the goal send him the wrong way at every shot from an angle. A strip as wide as
+    // his body is left between them, so a shot straight at him is taken standing rather
+    // than dived away from. They reach far enough out for a shot at 30 m/s to leave him
+    // time to get across. The tag names the side as the keeper sees it.
     GoalKeeper_Script& gk = keeper(end);
-    for (int k = 0; k < 2; ++k) {
-      float side = k == 0 ? -1.0f : 1.0f;
+    for (float side : {-1.0f, 1.0f}) {
       for (bool high : {true, false}) {
-        float y0 = high ? 1.3f : kPitchY, y1 = high ? 2.8f : 1.3f;
-        auto [lo, hi] = corners(0, y0, line - s * 5, side * 6.5f, y1, line - s * 16);
-        Vec3 local = gk.transform().inverse_transform_point((lo + hi) * 0.5f);
-        const char* tag =
-            (local.x < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight).data();
+        // A ball's width apart, so a ball touches the high or the low one, by its centre.
+        const float y0 = high ? kDiveHighFrom + kBallRadius : 0.0f;
+        const float y1 = high ? kDiveTop : kDiveHighFrom - kBallRadius;
+        const Vec3 lo{side * kDiveGap, y0, kDiveFrom}, hi{side * kDiveWide, y1, kDiveTo};
         std::string name = std::string("KeeperDive_") + end.name + (high ? "_High" : "_Low") +
-                           (k == 0 ? "_L" : "_R");
-        GameObject& v = Volume(name, lo, hi, tag);
+                           (side < 0 ? "_L" : "_R");
+        GameObject& v = Object(name, (lo + hi) * 0.5f, &gk.game_object());
+        Box(v, glm::abs(hi - lo)).set_is_trigger(true);
+        v.set_layer(match_layers::kIgnoreRaycast);
+        v.set_tag(std::string(side < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight));
         if (high)
           v.add_component<GoalKeeperJump>().goalKeeper = &gk;
         else
@@ -477,9 +497,8 @@ class MatchBuilder {
     const float from = kHalfWidth + kVolumeFace, z = kHalfLength + kVolumeFace;
     for (float side : {-1.0f, 1.0f}) {
       Vec3 a{side * from, kPitchY, -z}, b{side * kBoardsX, kVolumeTop, z};
-      auto& line =
-          Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
-              .add_component<Banda_Script>();
+      auto& line = Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
+                       .add_component<Banda_Script>();
       line.sphere = sphere_;
       line.referee = referee_;
     }
@@ -490,9 +509,13 @@ class MatchBuilder {
     auto boards = NewMaterial("boards", Tex(match_resources::kBoardsTexture), {}, {12, 1});
     auto stands = NewMaterial("stands", Tex(match_resources::kStandsTexture), {}, {8, 2});
     const float h = 1.0f, t = 0.3f;
+    // The boards stop the ball far higher than they are drawn: a ball out of play flies on
+    // for the two seconds before the restart, and over one-metre boards it would leave
+    // the pitch (and fall off the world) before it is brought back.
+    const float stops_up_to = 15.0f;
     auto board = [&](const char* name, Vec3 centre, Vec3 size) {
       GameObject& b = Object(name, centre);
-      Box(b, size);
+      Box(b, {size.x, stops_up_to, size.z}, {0, (stops_up_to - size.y) / 2, 0});
       Draw(b, content::MakeBox(size), boards);
     };
     for (float side : {-1.0f, 1.0f}) {
@@ -513,7 +536,6 @@ class MatchBuilder {
       }
     }
   }
-
 
   static kick::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
     auto& r = o.add_component<kick::RectTransform>();

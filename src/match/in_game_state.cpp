@@ -93,6 +93,12 @@ void Message(const std::string& text) {
   if (auto* popup = InfoPopup::instance.get()) popup->ShowMessage(text, 1.0f, 1.0f);
 }
 
+// The states in which a keeper has the ball in his hands.
+bool Holds(MatchKeeper::GoalKeeper_State s) {
+  return s == MatchKeeper::GET_BALL_DOWN || s == MatchKeeper::UP_WITH_BALL ||
+         s == MatchKeeper::PASS_HAND;
+}
+
 void SetKeeperState(const ObjectRef& keeper, MatchKeeper::GoalKeeper_State next) {
   if (auto* k = keeper ? keeper->get_component<MatchKeeper>() : nullptr) k->set_state(next);
 }
@@ -164,6 +170,21 @@ void InGameState_Script::set_state(InGameState next) {
   if (next == state) return;
   engine().events().emit("state", {{"from", to_string(state)}, {"to", to_string(next)}});
   state = next;
+  if (next == PLAYING) ReleaseWaitingPlayers();
+}
+
+void InGameState_Script::ReleaseWaitingPlayers() {
+  // Nothing but a restart moves a player out of these, and the computer's players are
+  // moved on by the ball's pressure alone: the user's side would stand for the rest of
+  // the half. Play restarting is their cue as well.
+  for (auto* side : {&players, &oponents})
+    for (const ObjectRef& ref : *side)
+      if (MatchPlayer* p = PlayerOf(ref)) {
+        const MatchPlayer::Player_State s = p->current_state();
+        if (s == MatchPlayer::PREPARE_TO_KICK_OFF || s == MatchPlayer::RESTING ||
+            s == MatchPlayer::THROW_IN || s == MatchPlayer::CORNER_KICK)
+          p->set_state(MatchPlayer::MOVE_AUTOMATIC);
+      }
 }
 
 bool InGameState_Script::last_touch_was_users() const {
@@ -284,12 +305,29 @@ void InGameState_Script::PrepareToKickOff() {
     if (receiver) receiver->transform().set_position(t.position() + 5.0f * t.forward());
     taker->set_state(MatchPlayer::KICK_OFFER);
     sphere->set_owner(&taker->game_object());
+    kickOffTaker_ = taker;
   };
   const bool placing = scoredbyvisiting || scoredbylocal;
   if (placing) {
     // The kick-off puts a free ball in play, even if a goal came while a restart held it.
     if (kick::RigidBody* body = sphere->body(); body && body->is_kinematic())
       body->set_is_kinematic(false);
+    // A keeper still holding the ball from the first half would take it back to his hands.
+    for (const ObjectRef* k : {&keeper, &keeper_oponent}) {
+      auto* gk = k->get() ? (*k)->get_component<MatchKeeper>() : nullptr;
+      if (gk && Holds(gk->current_state())) gk->set_state(MatchKeeper::GO_ORIGIN);
+    }
+  } else if (MatchPlayer* taker = kickOffTaker_.get()) {
+    // Someone took the ball off the taker before the kick (the other side still chasing
+    // it from the first half): the kick-off is over and play goes on.
+    kick::GameObject* holder = sphere->owner.get();
+    if (holder && holder != &taker->game_object()) {
+      if (taker->current_state() == MatchPlayer::KICK_OFFER)
+        taker->set_state(MatchPlayer::MOVE_AUTOMATIC);
+      kick::logf("InGameState_Script: {} took the ball before the kick-off", holder->name());
+      KickOffTaken();
+      return;
+    }
   }
   if (scoredbyvisiting) place(passer.get(), passed.get(), {0, 0, 1});
   if (scoredbylocal) place(passer_oponent.get(), passed_oponent.get(), {0, 0, -1});
@@ -646,6 +684,14 @@ void InGameState_Script::KickOffTaken() {
 void InGameState_Script::BallTouchedBy(kick::GameObject& toucher) {
   lastTouched = &toucher;
   record_.Touched(toucher);
+}
+
+bool InGameState_Script::PlacedForRestart(const kick::GameObject& body) const {
+  const bool taker_placed = (state >= THROW_IN_CHASING && state <= THROW_IN_DONE) ||
+                            (state >= CORNER_CHASING && state <= CORNER_DONE);
+  if (!taker_placed) return false;
+  if (candidateToThrowIn.get() == &body) return true;
+  return sphere && &sphere->game_object() == &body && BallHeld();
 }
 
 void InGameState_Script::BallStruck(kick::GameObject& by, PlayRecord::Strike kind) {

@@ -92,6 +92,10 @@ kick::Animation& GoalKeeper_Script::anim() const {
 }
 
 void GoalKeeper_Script::start() {
+  if (capsuleCollider) {
+    standingCentre_ = capsuleCollider->center();
+    standingHeight_ = capsuleCollider->height();
+  }
   initial_Position = transform().position();
   state = RESTING;
   kick::Animation& a = anim();
@@ -112,6 +116,10 @@ float steer_toward(const kick::Transform& t, kick::Vec3 target, float* local_len
 void glue_to_hand(Sphere& ball, const kick::GameObject& hand) {
   ball.transform().set_position(hand.transform().position());
   ball.transform().set_rotation(hand.transform().rotation());
+  // The ball moves with the hand now: the speed it came in with would carry it through the
+  // dive volumes (the keeper diving away from his own catch) and off again when let go.
+  if (kick::RigidBody* body = ball_body(ball); body && !body->is_kinematic())
+    body->set_velocity(kick::Vec3{0});
 }
 
 }  // namespace
@@ -126,7 +134,7 @@ void GoalKeeper_Script::frame_step() {
 
   switch (state) {
     case RESTING: {
-      if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisY);
+      StandUp();
       if (!a.is_playing(kRest)) a.play(kRest);
       t.look_at({ball_position.x, t.position().y, ball_position.z});
       if (glm::distance(t.position(), ball_position) < kChaseDistance) state = STOLE_BALL;
@@ -192,16 +200,33 @@ void GoalKeeper_Script::frame_step() {
     case JUMP_LEFT_DOWN:
     case JUMP_RIGHT_DOWN: {
       const Dive& dive = *dive_of(state);
-      if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisX);
+      LieDown(state == JUMP_LEFT_DOWN || state == JUMP_RIGHT_DOWN);
       if (a.normalized_time(dive.clip) < kDiveMoveUntil)
         t.set_position(t.position() + t.right() * dive.speed * dt);
       if (!a.is_playing(dive.clip)) {
         state = STOLE_BALL;
-        if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisY);
+        StandUp();
       }
       break;
     }
   }
+}
+
+void GoalKeeper_Script::LieDown(bool low) {
+  kick::CapsuleCollider* capsule = capsuleCollider.get();
+  if (!capsule) return;
+  capsule->set_direction(kick::CapsuleCollider::kAxisX);
+  const std::optional<kick::Vec3>& centre = low ? diveBodyLow : diveBodyHigh;
+  if (centre) capsule->set_center(*centre);
+  if (diveBodyLength > 0) capsule->set_height(diveBodyLength);
+}
+
+void GoalKeeper_Script::StandUp() {
+  kick::CapsuleCollider* capsule = capsuleCollider.get();
+  if (!capsule) return;
+  capsule->set_direction(kick::CapsuleCollider::kAxisY);
+  if (diveBodyHigh || diveBodyLow) capsule->set_center(standingCentre_);
+  if (diveBodyLength > 0) capsule->set_height(standingHeight_);
 }
 
 void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {

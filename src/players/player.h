@@ -102,6 +102,7 @@ class Player_Script : public MatchPlayer {
   void TapToAimCheck();
   void ReleasePass();
   void ReleaseShot();
+  void RivalLeftControlling();
   void GoOrigin();
   void Passing();
   void Shooting();

@@ -53,7 +53,10 @@ void Player_Script::HandleState() {
       GoOrigin();
       break;
     case CONTROLLING:
-      if (IsUsers()) Case_Controlling();
+      if (IsUsers())
+        Case_Controlling();
+      else
+        RivalLeftControlling();
       break;
     case PASSING:
       Passing();
@@ -84,6 +87,20 @@ void Player_Script::HandleState() {
     case CORNER_KICK:
       // The referee places, animates and releases these players.
       break;
+  }
+}
+
+void Player_Script::RivalLeftControlling() {
+  // A pass names its receiver as the ball's controlled player for either side, and the
+  // ball's selection then holds the computer's receiver here, where the computer has no
+  // behaviour: it would stand with the ball until the end of the half. With the ball it
+  // plays on as its attack would; once the selection has moved on it plays off the ball.
+  if (!sphere) return;
+  if (sphere->owner == &game_object()) {
+    set_state(OPONENT_ATTACK);
+    Case_Oponent_Attack();
+  } else if (sphere->inputPlayer != &game_object()) {
+    set_state(MOVE_AUTOMATIC);
   }
 }
 
@@ -196,8 +213,11 @@ void Player_Script::MoveAutomatic() {
   // The bands meet at 4.5 and 1.0; a ball exactly there makes the player stand and
   // face it, the calm choice, rather than run off or jump away.
   if (ballDist > kStandNearBall) {
+    // The support target lies on the ground: two units up, it could never be reached.
+    kick::Vec3 target = support + kick::Vec3{2.0f};
+    target.y = here.y;
     float d = 0;
-    SteerToward(support + kick::Vec3{2.0f}, true, &d);
+    SteerToward(target, true, &d);
     // Only a target on the right (or straight behind) turns the player here.
     if (inputSteer > 0) Turn(20.0f);
     if (d < kSupportArrived) {

@@ -26,6 +26,7 @@
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -68,8 +69,7 @@ class MatchSceneTest : public ::testing::Test {
     register_match_scene(engine_);
     engine_.load_scene_now(kSceneIndex);
   }
-  void TearDown() override {
-  }
+  void TearDown() override {}
 
   std::vector<GameObject*> tagged(const char* tag) { return engine_.find_all_with_tag(tag, true); }
   InGameState_Script& referee() { return *InGameState_Script::instance; }
@@ -249,36 +249,40 @@ TEST_F(MatchSceneTest, EachEndIsWiredToTheKeeperDefendingIt) {
     EXPECT_LT(std::abs(zone.max().x), 20.15f);
     EXPECT_GT(std::abs(zone.center.z), 50 - 16.5f);
   }
-  // The tag of a dive volume is the side as its keeper sees it: the user's keeper faces +z,
-  // so its left is -x; the computer's faces -z, so its left is +x.
-  auto check_dives = [&](const std::vector<const kick::Behaviour*>& volumes, float y0, float y1) {
+  // A dive volume rides on its keeper, ahead of him and to the side its tag names as he
+  // sees it, clear of the strip straight in front of him; the high ones over the low ones
+  // with a ball's width between, so a ball touches one of them.
+  auto check_dives = [&](const std::vector<const kick::Behaviour*>& volumes, bool high) {
     for (auto* v : volumes) {
       const GameObject* keeper = nullptr;
-      kick::Bounds b = v->game_object().get_component<kick::Collider>()->bounds();
-      if (auto* high = dynamic_cast<const GoalKeeperJump*>(v))
-        keeper = &high->goalKeeper->game_object();
-      if (auto* low = dynamic_cast<const GoalKeeperJump_Down*>(v))
-        keeper = &low->goalKeeper->game_object();
+      if (auto* h = dynamic_cast<const GoalKeeperJump*>(v)) keeper = &h->goalKeeper->game_object();
+      if (auto* l = dynamic_cast<const GoalKeeperJump_Down*>(v))
+        keeper = &l->goalKeeper->game_object();
       ASSERT_NE(keeper, nullptr);
-      float end = keeper->transform().position().z > 0 ? 1.0f : -1.0f;
-      EXPECT_EQ(keeper->tag(), keeper_of_end(end));
-      EXPECT_EQ(b.center.z > 0, end > 0);
-      bool left = keeper->compare_tag("GoalKeeper") ? b.center.x < 0 : b.center.x > 0;
-      EXPECT_EQ(v->game_object().tag(), left ? "GoalKeeper_Jump_Left" : "GoalKeeper_Jump_Right");
-      EXPECT_NEAR(b.min().y, y0, 0.01f);
-      EXPECT_NEAR(b.max().y, y1, 0.01f);
-      float in_front_near = 50 - std::abs(b.center.z) - b.extents().z;
-      float in_front_far = 50 - std::abs(b.center.z) + b.extents().z;
-      // Far enough out that the keeper has time to get across before a 30 m/s shot arrives.
-      EXPECT_GE(in_front_near, 4.9f);
-      EXPECT_LE(in_front_far, 16.1f);
+      EXPECT_EQ(v->game_object().parent(), keeper);
+      EXPECT_EQ(keeper->tag(), keeper_of_end(keeper->transform().position().z));
+      auto* box = v->game_object().get_component<kick::BoxCollider>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->is_trigger());
+      const Vec3 centre = v->transform().local_position(), half = box->size() * 0.5f;
+      const bool left = v->game_object().compare_tag("GoalKeeper_Jump_Left");
+      EXPECT_TRUE(left || v->game_object().compare_tag("GoalKeeper_Jump_Right"));
+      EXPECT_EQ(centre.x < 0, left);
+      EXPECT_GE(std::abs(centre.x) - half.x, 0.45f) << "the strip ahead of him is clear";
+      EXPECT_GE(std::abs(centre.x) + half.x, 5.0f) << "wider than the goal";
+      EXPECT_GT(centre.z - half.z, 0);
+      EXPECT_GE(centre.z + half.z, 10.0f) << "far enough out to leave him time";
+      if (high)
+        EXPECT_NEAR(centre.y - half.y, 1.22f, 0.01f);
+      else
+        EXPECT_NEAR(centre.y + half.y, 0.78f, 0.01f);
     }
   };
   auto as_behaviours = [](auto list) {
     return std::vector<const kick::Behaviour*>(list.begin(), list.end());
   };
-  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump>()), 1.3f, 2.8f);
-  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump_Down>()), 0.3f, 1.3f);
+  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump>()), true);
+  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump_Down>()), false);
 }
 
 TEST_F(MatchSceneTest, TeamsLineUpInTheirOwnHalvesFacingTheGoalTheyAttack) {

@@ -269,8 +269,8 @@ TEST_F(RefereeHalf, WithOneMinuteHalfTimeComesInTheFirstFrameOfOpenPlay) {
 TEST_F(RefereeHalf, SecondHalfPutsEveryoneBackAndTheRivalsKickOff) {
   Build();
   Frames(1);
-  Settle();
   referee->set_state(PLAYING);
+  Settle();
   referee->bFirstHalf = 1;
   clock->minutes = 3;
   for (auto* side : {&users, &rivals})

@@ -401,6 +401,7 @@ TEST_P(ContactRuleTest, TouchesAndTakes) {
     p.temporallyUnselectable = true;
   }
   ball->set_owner(&other.game_object());
+  Frames(31);  // the owner has had the ball for a while
   ballObject->transform().set_rotation(kick::from_euler({20, 40, 0}));
   Touch(p, {0, c.height, 0.5f});
   EXPECT_EQ(inGame->lastTouched.get(), c.touched ? &p.game_object() : nullptr);

@@ -389,8 +389,9 @@ TEST_F(PlayerStatesTest, SupportPointOnTheRightTurnsThePlayer) {
   PutBall({8, kFeet, 6});
   p.set_state(P::MOVE_AUTOMATIC);
   engine.step_frame();
-  // S = home + (0.8, 0, 0.6) × 20, aimed at S + (2, 2, 2): local (18, 2, 14).
-  const float steer = 18 / std::sqrt(18.0f * 18 + 4 + 14 * 14);
+  // S = home + (0.8, 0, 0.6) × 20, aimed at S + (2, 2, 2) taken on the ground: local
+  // (18, 0, 14).
+  const float steer = 18 / std::sqrt(18.0f * 18 + 14 * 14);
   EXPECT_NEAR(p.inputSteer, steer, 1e-4f);
   EXPECT_NEAR(HeadingOf(p.transform()), 20 * steer, 1e-3f);
 }
