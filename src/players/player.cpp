@@ -49,7 +49,6 @@ constexpr ClipSpeed kClipSpeeds[] = {
     {"fight", 1.2f},
 };
 
-
 }  // namespace
 
 void Player_Script::awake() {
@@ -119,7 +118,8 @@ void Player_Script::after_frame_step() {
 }
 
 void Player_Script::gui_pass(kick::Gui& gui) {
-  if (!sphere) return;
+  // A frozen match lies under a screen (pause, result): its bars would be drawn over it.
+  if (!sphere || engine().time().time_scale() == 0) return;
   kick::GameObject* me = &game_object();
   kick::Camera* camera = kick::Camera::main(engine());
   const float height = gui.screen_height();

@@ -850,6 +850,38 @@ TEST_F(MatchSceneTest, TheHudsButtonsAndStickReachTheirHandlers) {
   EXPECT_EQ(engine_.time().time_scale(), 0.0f) << "paused";
 }
 
+TEST_F(MatchSceneTest, TheBackKeyPausesAndResumesTheMatch) {
+  auto back = [&] {
+    input_.queue.push_back([](kick::Input& in) { in.press(kick::Key::Escape); });
+    engine_.step_frame();
+    input_.queue.push_back([](kick::Input& in) { in.release(kick::Key::Escape); });
+    engine_.step_frame();
+  };
+  back();  // before the opening whistle the HUD (and its pause button) is not up yet
+  EXPECT_EQ(engine_.time().time_scale(), 1.0f);
+  EXPECT_EQ(engine_.find("PauseMenu"), nullptr);
+
+  engine_.run_frames(70);
+  GameObject* hud = engine_.find_with_tag("HudMenu");
+  ASSERT_NE(hud, nullptr);
+  back();
+  EXPECT_EQ(engine_.time().time_scale(), 0.0f);
+  EXPECT_FALSE(hud->active_self());
+  EXPECT_NE(engine_.find("PauseMenu"), nullptr);
+
+  back();
+  EXPECT_EQ(engine_.time().time_scale(), 1.0f);
+  EXPECT_TRUE(hud->active_self());
+  EXPECT_EQ(engine_.find("PauseMenu"), nullptr);
+
+  // Paused by the button on the screen, the key resumes as well.
+  GameManager::instance->PauseGame();
+  engine_.step_frame();
+  back();
+  EXPECT_EQ(engine_.time().time_scale(), 1.0f);
+  EXPECT_EQ(engine_.find("PauseMenu"), nullptr);
+}
+
 TEST_F(MatchSceneTest, TenSecondsOfAMatchRunWithoutAFault) {
   // Kick off once the whistle has gone, so open play runs too.
   input_.queue.clear();
