@@ -13,12 +13,25 @@
 
 namespace {
 
-constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};  // the computer's goal
+constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};   // the computer's goal
+constexpr kick::Vec3 kDefendedGoal{0, 0.3f, -50};  // the user's
 constexpr float kShootRange = 17.0f;
+constexpr float kLongShot = 26.0f;  // what a pressed player still tries from
 constexpr float kTackleRange = 1.8f;
 
 Player_Script* PlayerOf(kick::GameObject* o) {
   return o ? o->get_component<Player_Script>() : nullptr;
+}
+
+// Whether a pass would find a team-mate: someone ahead within the pass's reach, as the
+// player can see on the screen.
+bool MateAhead(const Player_Script& me) {
+  for (const auto& mate : me.players) {
+    if (!mate || mate.get() == &me.game_object()) continue;
+    const kick::Vec3 local = me.transform().inverse_transform_point(mate->transform().position());
+    if (local.z > 0 && std::abs(local.x) < 30.0f && glm::length(local) < 30.0f) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -134,14 +147,21 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
       wait_ = 40;
       return;
     }
-    // Under pressure, or now and then, pass forward.
+    // Under pressure, or now and then, pass forward to a team-mate ahead; with nobody to
+    // pass to, a player under pressure shoots from where he is if the goal is in reach.
     float nearest = 1e9f;
     for (auto& o : me->oponents)
       if (o) nearest = std::min(nearest, glm::length(o->transform().position() - pos));
-    bool pressed_hard = nearest < 2.5f;
-    if ((pressed_hard && engine.random().range(0, 6) == 0) || engine.random().range(0, 240) == 0) {
+    const bool pressed_hard = nearest < 2.5f;
+    const bool wants_to =
+        (pressed_hard && engine.random().range(0, 6) == 0) || engine.random().range(0, 240) == 0;
+    if (!wants_to) return;
+    if (MateAhead(*me)) {
       Press(*controls, true);
       wait_ = 45;
+    } else if (pressed_hard && dist < kLongShot && facing_goal) {
+      Press(*controls, false);
+      wait_ = 40;
     }
     return;
   }
@@ -149,6 +169,18 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
   // Without the ball: run at it, a little ahead of where it rolls, and tackle a carrier.
   kick::Vec3 lead = ball_pos;
   if (auto* body = ball.body()) lead += body->velocity() * 0.25f;
+  // A carrier running at our goal with the player behind him cannot be caught from behind:
+  // the player makes for the goal side of him instead, where the carrier runs into him.
+  if (owner && owner->compare_tag(match_tags::kRivalTeam)) {
+    const kick::Vec3 carrier = owner->transform().position();
+    const kick::Vec3 to_goal =
+        kick::normalized(kick::Vec3{kDefendedGoal.x - carrier.x, 0, kDefendedGoal.z - carrier.z});
+    const float goal_side = glm::dot(pos - carrier, to_goal);
+    if (goal_side < 1.0f)
+      lead = carrier + to_goal * 4.0f;
+    else if (goal_side < 4.0f)
+      lead = ball_pos;  // in his path: meet the ball rather than run on ahead of it
+  }
   // A ball up on the player's own head only comes down if he moves on from under it.
   if (ball_pos.y > 1.5f && glm::length(kick::Vec2(ball_pos.x - pos.x, ball_pos.z - pos.z)) < 1.0f)
     lead = pos + me->transform().forward() * 3.0f;

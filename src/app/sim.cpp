@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "progress/player_prefs_manager.h"
 #if __has_include("app/sim_trace.h")
 #define KICK_SIM_TRACE
 #include "app/sim_trace.h"
@@ -202,6 +203,8 @@ int run_sim(const SimOptions& options) {
                                             : RunContext::in_memory();
   if (!context) return 2;
   log::set_quiet(options.quiet);
+  // Chosen here as it would be in the settings (and kept with the progress, when stored).
+  if (options.difficulty) PlayerPrefsManager::SetDifficulty(*options.difficulty);
 
   // The event log is written beside its final name and moved into place at the end, so a
   // failed run never leaves a half-written file under that name.
@@ -274,6 +277,7 @@ int run_sim(const SimOptions& options) {
       options.matches, local_wins, draws, visiting_wins, unfinished,
       options.matches ? static_cast<double>(goals) / options.matches : 0.0, computer_scored,
       game_seconds > 0 ? 100.0 * out_of_play / game_seconds : 0.0);
+  fmt::print("difficulty: {}\n", to_string(PlayerPrefsManager::GetDifficulty()));
   PrintFigures(options.matches, users, rivals);
   fmt::print("longest hold: {:.1f} s without a change of owner in open play", longest_hold);
   if (!longest_holder.empty())

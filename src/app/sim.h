@@ -8,6 +8,7 @@
 #include <string>
 
 #include "match/play_record.h"
+#include "progress/difficulty.h"
 
 class RunState;
 
@@ -20,6 +21,7 @@ struct SimOptions {
   std::optional<std::string> events;    // JSON-lines event log
   std::optional<std::string> data_dir;  // saved progress; none: a store in memory
   bool quiet = true;                    // diagnostic lines to the log only
+  std::optional<Difficulty> difficulty;  // stored as the setting; none: the stored one
 };
 
 struct MatchSummary {

@@ -65,6 +65,12 @@ constexpr float kDiveWide = 6.0f;      // out to here either side
 constexpr float kDiveHighFrom = 1.0f;  // above his feet: the high dives' volumes
 constexpr float kDiveTop = 2.5f;
 constexpr float kKeeperReach = 2.2f;  // a diving keeper, hands to feet
+// Every player's running speeds are scaled by this (with his own small spread): at the bare
+// rules' pace a carrier with nobody ahead jogs the length of the pitch, and his marker
+// cannot close on him from behind.
+constexpr float kPace = 1.1f;
+constexpr float kKeeperBounce = 0.8f;  // a ball stopped by the keeper comes back off him
+constexpr float kBallDrag = 0.3f;
 
 // The two ends: the user's team defends z = -50 and attacks +z.
 struct End {
@@ -77,26 +83,32 @@ constexpr End kUserEnd{-1, "Local", match_tags::kUserKeeper.data(), "Corner_Loca
 constexpr End kComputerEnd{+1, "Oponent", match_tags::kRivalKeeper.data(),
                            match_tags::kRivalGoalLine.data()};
 
+// Each player has his own mark on the goal line to run at and shoot for (left or right of
+// the middle as he faces it): a whole side aiming at the middle shoots at the keeper.
+constexpr float kAimWide = 2.0f;
+constexpr float kAimNear = 0.8f;
+
 struct PlayerSpot {
   int number;
   const char* name;
   Player_Script::TypePlayer type;
   Vec2 xz;      // kick-off place of the user's side; the opponents stand mirrored
   float speed;  // a little spread so the runs do not move in lockstep
+  float aim;    // his mark on the goal line he attacks, right of the middle as he faces it
 };
 constexpr PlayerSpot kUserSide[kPlayersPerSide] = {
-    {4, "Brandt", Player_Script::DEFENDER, {-10, -30}, 0.97f},
-    {5, "Okoro", Player_Script::DEFENDER, {10, -30}, 1.02f},
-    {8, "Sallis", Player_Script::MIDDLER, {0, -16}, 1.0f},
-    {9, "Marlow", Player_Script::ATTACKER, {-6, -6}, 1.05f},
-    {11, "Quill", Player_Script::ATTACKER, {6, -6}, 0.98f},
+    {4, "Brandt", Player_Script::DEFENDER, {-10, -30}, 0.97f, -kAimWide},
+    {5, "Okoro", Player_Script::DEFENDER, {10, -30}, 1.02f, kAimWide},
+    {8, "Sallis", Player_Script::MIDDLER, {0, -16}, 1.0f, kAimNear},
+    {9, "Marlow", Player_Script::ATTACKER, {-6, -6}, 1.05f, -kAimWide},
+    {11, "Quill", Player_Script::ATTACKER, {6, -6}, 0.98f, kAimWide},
 };
 constexpr PlayerSpot kComputerSide[kPlayersPerSide] = {
-    {3, "Lindqvist", Player_Script::DEFENDER, {10, 30}, 1.0f},
-    {6, "Moreau", Player_Script::DEFENDER, {-10, 30}, 0.96f},
-    {7, "Tanaka", Player_Script::MIDDLER, {0, 16}, 1.03f},
-    {10, "Ruiz", Player_Script::ATTACKER, {6, 6}, 1.04f},
-    {9, "Novak", Player_Script::ATTACKER, {-6, 6}, 0.95f},
+    {3, "Lindqvist", Player_Script::DEFENDER, {10, 30}, 1.0f, -kAimWide},
+    {6, "Moreau", Player_Script::DEFENDER, {-10, 30}, 0.96f, kAimWide},
+    {7, "Tanaka", Player_Script::MIDDLER, {0, 16}, 1.03f, -kAimNear},
+    {10, "Ruiz", Player_Script::ATTACKER, {6, 6}, 1.04f, -kAimWide},
+    {9, "Novak", Player_Script::ATTACKER, {-6, 6}, 0.95f, kAimWide},
 };
 // Index of the kick-off taker and of its receiver on each side.
 constexpr int kTaker = 3, kReceiver = 4;
@@ -245,7 +257,7 @@ class MatchBuilder {
     ball_->set_tag(std::string(match_tags::kBall));
     auto& body = ball_->add_component<kick::RigidBody>();
     body.set_mass(kBallMass);
-    body.set_drag(0.3f);
+    body.set_drag(kBallDrag);
     body.set_angular_drag(0.5f);
     auto& collider = ball_->add_component<kick::SphereCollider>();
     collider.set_radius(kBallRadius);
@@ -303,6 +315,7 @@ class MatchBuilder {
     auto& anim = root.add_component<kick::Animation>();
     content::AddClips(anim, content::KeeperClips());
     auto& capsule = FigureBody(root);
+    capsule.set_bounciness(kKeeperBounce);
     auto& keeper = root.add_component<GoalKeeper_Script>();
     keeper.centro_campo = centre_;
     keeper.sphere = sphere_;
@@ -400,11 +413,15 @@ class MatchBuilder {
       auto& p = root.add_component<Player_Script>();
       p.Name = spot.name;
       p.type = spot.type;
-      p.Speed = spot.speed;
+      p.Speed = spot.speed * kPace;
       p.maxDistanceFromPosition = 20.0f;
       p.sphere = sphere_;
       p.inGame = referee_;
-      p.goalPosition = attacks;
+      // His mark on the line of the goal he attacks: the goal faces away from the pitch, as
+      // he does running at it, so its right is his.
+      GameObject& mark = Object(std::string("Aim_") + side + "_" + std::to_string(spot.number),
+                                {spot.aim, 0, 0}, attacks);
+      p.goalPosition = &mark;
       p.headTransform = f.head;
       p.hand_bone = f.hand_R;
       p.barTexture = bar;

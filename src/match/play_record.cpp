@@ -35,6 +35,19 @@ float Round1(float v) {
 
 }  // namespace
 
+PlayRecord::Situation PlayRecord::FedBy(Strike kind) {
+  switch (kind) {
+    case Strike::ThrowIn:
+    case Strike::Corner:
+    case Strike::GoalKick:
+      return Situation::SetPiece;
+    case Strike::KeeperThrow:
+      return Situation::Throw;
+    default:
+      return Situation::Pass;
+  }
+}
+
 const char* PlayRecord::to_string(Situation s) {
   const int i = static_cast<int>(s);
   return i >= 0 && i < static_cast<int>(Situation::Count) ? kSituationNames[i] : "?";
@@ -83,7 +96,10 @@ bool PlayRecord::HeadsIn(const kick::Bounds& goal, kick::Vec3 p, kick::Vec3 v, f
 void PlayRecord::Struck(kick::GameObject& by, Strike kind, kick::Vec3 from, kick::Vec3 velocity,
                         float drag) {
   if (shot_.live) shot_.parried ? ConfirmSave() : Resolve("short");
-  strike_ = {kind, &by, by.name(), SideOf(by), Now()};
+  // A player striking the ball he had from a team-mate carries on what fed him.
+  const Strike fed =
+      strike_.kind == Strike::Touch && strike_.by.get() == &by ? strike_.fedBy : Strike::None;
+  strike_ = {kind, &by, by.name(), SideOf(by), Now(), fed};
   if (kind != Strike::Shot || strike_.side < 0) return;
   ++sides_[strike_.side].shots;
   shot_ = {};
@@ -108,7 +124,13 @@ void PlayRecord::Touched(kick::GameObject& by) {
                           strike_.side >= 0 && strike_.side != side &&
                           Now() - strike_.at < kDeflectionWithin;
   if (deflection) return;
-  strike_ = {Strike::Touch, &by, by.name(), side, Now()};
+  const bool from_mate =
+      strike_.side == side && strike_.by.get() != &by && Now() - strike_.at < kReceivedWithin;
+  Strike fed = Strike::None;
+  if (from_mate && strike_.kind != Strike::Touch && strike_.kind != Strike::Shot &&
+      strike_.kind != Strike::None)
+    fed = strike_.kind;
+  strike_ = {Strike::Touch, &by, by.name(), side, Now(), fed};
 }
 
 void PlayRecord::KeeperReached(kick::GameObject& keeper, bool gathered) {
@@ -150,24 +172,21 @@ PlayRecord::Situation PlayRecord::Scored(bool users_scored) {
   } else {
     switch (strike_.kind) {
       case Strike::Shot:
-        how = soon_after_stop ? Situation::Rebound : Situation::Shot;
-        break;
       case Strike::Touch:
-        how = soon_after_stop ? Situation::Rebound : Situation::Dribble;
+        if (soon_after_stop)
+          how = Situation::Rebound;
+        else if (strike_.fedBy != Strike::None)
+          how = FedBy(strike_.fedBy);
+        else
+          how = strike_.kind == Strike::Shot ? Situation::Shot : Situation::Dribble;
         break;
       case Strike::Pass:
-        how = Situation::Pass;
-        break;
       case Strike::BlindPass:
-        how = Situation::BlindPass;
-        break;
       case Strike::ThrowIn:
       case Strike::Corner:
       case Strike::GoalKick:
-        how = Situation::SetPiece;
-        break;
       case Strike::KeeperThrow:
-        how = Situation::Throw;
+        how = strike_.kind == Strike::BlindPass ? Situation::BlindPass : FedBy(strike_.kind);
         break;
       case Strike::None:
         break;
@@ -176,7 +195,7 @@ PlayRecord::Situation PlayRecord::Scored(bool users_scored) {
   SideTally& tally = sides_[side];
   ++tally.goals;
   ++tally.by_situation[static_cast<int>(how)];
-  if (how == Situation::Shot && strike_distance_ >= kMarkFrom && strike_distance_ < kMarkTo)
+  if (strike_.kind == Strike::Shot && strike_distance_ >= kMarkFrom && strike_distance_ < kMarkTo)
     ++tally.shot_goals_from_the_mark;
   strike_ = {};
   strike_distance_ = 0;

@@ -35,11 +35,11 @@ class PlayRecord {
   enum class Situation : int {
     Shot,
     Rebound,    // struck again within moments of the keeper stopping the side's attempt
-    Pass,       // a pass to a team-mate (crosses among them) went in
+    Pass,       // from a team-mate's pass: put in by the man it found, or going in itself
     BlindPass,  // a pass with nobody ahead went in
     Dribble,    // off the scorer's own run or a touch
-    SetPiece,   // straight from a throw-in, corner or goal kick
-    Throw,      // straight from the keeper's throw
+    SetPiece,   // from a throw-in, corner or goal kick, straight in or by the man it found
+    Throw,      // from the keeper's throw
     OwnGoal,
     Count,
   };
@@ -88,7 +88,10 @@ class PlayRecord {
     std::string name;
     int side = -1;
     double at = 0;
+    Strike fedBy = Strike::None;  // the team-mate's strike the player had the ball from
   };
+  // A touch this soon after a team-mate's pass or restart receives it.
+  static constexpr double kReceivedWithin = 4.0;
   struct LiveShot {
     bool live = false;
     int side = -1;
@@ -102,6 +105,7 @@ class PlayRecord {
   };
 
   double Now() const;
+  static Situation FedBy(Strike kind);  // what a goal from a team-mate's strike of this kind is
   struct Goal {
     kick::Bounds inside;
     kick::Vec3 line_centre{0};

@@ -18,6 +18,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
+#include "players/rival_play.h"
+#include "progress/player_prefs_manager.h"
 
 namespace {
 
@@ -96,6 +98,8 @@ void GoalKeeper_Script::start() {
     standingCentre_ = capsuleCollider->center();
     standingHeight_ = capsuleCollider->height();
   }
+  if (game_object().compare_tag(match_tags::kRivalKeeper))
+    diveBodyLength *= RivalPlayFor(PlayerPrefsManager::GetDifficulty()).keeperReach;
   initial_Position = transform().position();
   state = RESTING;
   kick::Animation& a = anim();

@@ -17,7 +17,9 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
+#include "players/rival_play.h"
 #include "progress/constants.h"
+#include "progress/player_prefs_manager.h"
 
 namespace {
 
@@ -66,6 +68,9 @@ void Player_Script::start() {
   players = match_tags::Roster(engine(), match_tags::kUserTeam);
   oponents = match_tags::Roster(engine(), match_tags::kRivalTeam);
 
+  if (game_object().compare_tag(match_tags::kRivalTeam))
+    rival_ = &RivalPlayFor(PlayerPrefsManager::GetDifficulty());
+
   const kick::Vec3 here = transform().position();
   resetPosition = here;
   if (game_object().compare_tag(match_tags::kUserTeam))
@@ -98,7 +103,9 @@ void Player_Script::frame_step() {
   // capsule would stay off and the player could never touch the ball again.
   if (capsuleOffForTurn_ && state != CHANGE_DIRECTION) SetCapsuleEnabled(true);
 
+  const Player_State handling = state;
   HandleState();
+  handled_ = handling;
 
   timeToBeSelectable -= delta_time();
   temporallyUnselectable = timeToBeSelectable >= 0;

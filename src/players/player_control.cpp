@@ -13,6 +13,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "players/player.h"
+#include "players/rival_play.h"
 #include "progress/constants.h"
 
 namespace {
@@ -130,7 +131,8 @@ void Player_Script::Case_Oponent_Attack() {
 
   if (!goalPosition) return;
   const kick::Vec3 goal = goalPosition->transform().position();
-  if (glm::distance(transform().position(), goal) < kShootingRange &&
+  const float range = rival_ ? rival_->shootingRange : kShootingRange;
+  if (glm::distance(transform().position(), goal) < range &&
       transform().inverse_transform_point(goal).z > 0) {
     set_state(SHOOTING);
     anim().play("shoot");

@@ -143,7 +143,7 @@ TEST_F(MatchSceneTest, EverySceneFieldOfEveryComponentIsSet) {
     need(bool(p->hand_bone), *p, "hand_bone");
     need(bool(p->barTexture), *p, "barTexture");
     need(bool(p->barStaminaTexture), *p, "barStaminaTexture");
-    need(p->Speed >= 0.95f && p->Speed <= 1.05f, *p, "Speed");
+    need(p->Speed >= 1.0f && p->Speed <= 1.2f, *p, "Speed");  // a brisk pace, a little spread
   }
   for (auto* k : count(engine_.find_objects_of_type<GoalKeeper_Script>(), 2, "keepers")) {
     need(bool(k->centro_campo), *k, "centro_campo");
@@ -561,8 +561,8 @@ constexpr ClipEntry kPlayerClips[] = {
     {"fight", 0.8f, false},
     {"jump_backwards_bucle", 0.5f, false},
     {"saque_banda", 1.2f, false},
-    {"backwards", 1.0f, false},
-    {"saque_esquina", 1.0f, false},
+    {"backwards", 0.7f, false},
+    {"saque_esquina", 0.8f, false},
 };
 constexpr ClipEntry kKeeperClips[] = {
     {"goalkeeper_rest", 1.0f, true},
@@ -575,8 +575,8 @@ constexpr ClipEntry kKeeperClips[] = {
     {"goalkeeper_clear_left_down", 1.0f, false},
     {"goalkeeper_clear_right_down", 1.0f, false},
     {"rest", 1.0f, true},
-    {"backwards", 1.0f, false},
-    {"saque_esquina", 1.0f, false},
+    {"backwards", 0.7f, false},
+    {"saque_esquina", 0.8f, false},
 };
 
 TEST_F(MatchSceneTest, EveryPlayerAndKeeperHoldsItsClipsWithTheirLengthsOnItsOwnBones) {
