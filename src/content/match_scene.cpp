@@ -298,9 +298,6 @@ class MatchBuilder {
     capsule.set_radius(0.35f);
     capsule.set_height(1.8f);
     capsule.set_center({0, 0.9f, 0});
-    // A ball dropping on a head must roll off it: with grip, a running player would carry
-    // it balanced up there, where nobody can reach it, for the rest of the half.
-    capsule.set_friction(0);
     return capsule;
   }
 

@@ -850,6 +850,76 @@ TEST_F(MatchSceneTest, TheHudsButtonsAndStickReachTheirHandlers) {
   EXPECT_EQ(engine_.time().time_scale(), 0.0f) << "paused";
 }
 
+// The pitch with nobody but the keepers acting: the referee and the outfield players held.
+class StillPitchTest : public MatchSceneTest {
+ protected:
+  void SetUp() override {
+    MatchSceneTest::SetUp();
+    engine_.run_frames(2);
+    referee().set_enabled(false);
+    for (auto* p : engine_.find_objects_of_type<Player_Script>()) p->set_enabled(false);
+    ball().get_component<Sphere>()->set_owner(nullptr);  // the kick-off taker's no more
+  }
+  GoalKeeper_Script& UsersKeeper() {
+    return *engine_.find_with_tag("GoalKeeper")->get_component<GoalKeeper_Script>();
+  }
+  void Throw(Vec3 from, Vec3 velocity) {
+    place_ball(from);
+    ball().get_component<kick::RigidBody>()->set_velocity(velocity);
+  }
+};
+
+// The keeper faces the ball, and his dive volumes ride on him: a shot passing him on one side
+// enters that side's volume and he dives that way; one straight at him meets the strip
+// between them and he takes it standing.
+TEST_F(StillPitchTest, TheKeeperDivesTheWayAShotPassesHimAndTakesOneAtHimStanding) {
+  struct Case {
+    const char* what;
+    float aim_x;  // where the shot crosses the goal line; the keeper faces +z, his left is -x
+    int dive;     // -1 left, 0 none, +1 right
+  } cases[] = {{"at him", 0, 0}, {"to his left", -2.6f, -1}, {"to his right", 2.6f, +1}};
+  GoalKeeper_Script& keeper = UsersKeeper();
+  const Vec3 from{0.5f, kPitchY + 0.9f, -36};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    keeper.transform().set_position(keeper.initial_Position);
+    keeper.transform().look_at({from.x, keeper.initial_Position.y, from.z});
+    keeper.state = GoalKeeper_Script::RESTING;
+    keeper.anim().stop();
+    const Vec3 to{c.aim_x, kPitchY + 1.0f, -50};
+    Throw(from, glm::normalize(to - from) * 26.0f + Vec3{0, 1.5f, 0});
+    int dive = 0;
+    for (int frame = 0; frame < 40 && ball().transform().position().z > -50; ++frame) {
+      engine_.step_frame();
+      const auto s = keeper.state;
+      if (s == GoalKeeper_Script::JUMP_LEFT || s == GoalKeeper_Script::JUMP_LEFT_DOWN) dive = -1;
+      if (s == GoalKeeper_Script::JUMP_RIGHT || s == GoalKeeper_Script::JUMP_RIGHT_DOWN) dive = 1;
+    }
+    EXPECT_EQ(dive, c.dive);
+  }
+}
+
+// A ball out of play flies on for the two seconds before the restart; the boards keep it on
+// the pitch however high it goes.
+TEST_F(StillPitchTest, TheBoardsStopALoftedBallLeavingThePitch) {
+  // A shot over the bar from 20 out, and balls cleared high over either touch line.
+  struct Flight {
+    Vec3 from, velocity;
+  } flights[] = {{{0, kPitchY + 0.3f, 30}, {0, 10, 30}},
+                 {{20, kPitchY + 0.3f, 0}, {30, 10, 0}},
+                 {{-20, kPitchY + 0.3f, -10}, {-28, 11, -8}}};
+  for (const Flight& f : flights) {
+    Throw(f.from, f.velocity);
+    for (int frame = 0; frame < 180; ++frame) {
+      engine_.step_frame();
+      const Vec3 b = ball().transform().position();
+      ASSERT_LT(std::abs(b.x), 37.3f) << frame;
+      ASSERT_LT(std::abs(b.z), 56.6f) << frame;
+      ASSERT_GT(b.y, kPitchY) << frame;
+    }
+  }
+}
+
 TEST_F(MatchSceneTest, TheBackKeyPausesAndResumesTheMatch) {
   auto back = [&] {
     input_.queue.push_back([](kick::Input& in) { in.press(kick::Key::Escape); });
