@@ -17,6 +17,7 @@ constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};   // the computer's goal
 constexpr kick::Vec3 kDefendedGoal{0, 0.3f, -50};  // the user's
 constexpr float kShootRange = 17.0f;
 constexpr float kLongShot = 26.0f;  // what a pressed player still tries from
+constexpr double kLongRun = 5.0;    // seconds on the ball before he looks to let it go
 constexpr float kTackleRange = 1.8f;
 
 Player_Script* PlayerOf(kick::GameObject* o) {
@@ -147,19 +148,24 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
       wait_ = 40;
       return;
     }
-    // Under pressure, or now and then, pass forward to a team-mate ahead; with nobody to
-    // pass to, a player under pressure shoots from where he is if the goal is in reach.
+    // Under pressure, or now and then, or after a long run, pass forward to a team-mate
+    // ahead; with nobody to pass to, a player under pressure (or tired of running) shoots
+    // from where he is if the goal is in reach.
     float nearest = 1e9f;
     for (auto& o : me->oponents)
       if (o) nearest = std::min(nearest, glm::length(o->transform().position() - pos));
     const bool pressed_hard = nearest < 2.5f;
-    const bool wants_to =
-        (pressed_hard && engine.random().range(0, 6) == 0) || engine.random().range(0, 240) == 0;
+    const bool long_run = ball.owner_age() > kLongRun;
+    const bool wants_to = long_run || (pressed_hard && engine.random().range(0, 6) == 0) ||
+                          engine.random().range(0, 240) == 0;
     if (!wants_to) return;
     if (MateAhead(*me)) {
       Press(*controls, true);
       wait_ = 45;
     } else if (pressed_hard && dist < kLongShot && facing_goal) {
+      Press(*controls, false);
+      wait_ = 40;
+    } else if (long_run && dist < kShootRange + 5 && facing_goal) {
       Press(*controls, false);
       wait_ = 40;
     }

@@ -18,10 +18,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "progress/player_prefs_manager.h"
-#if __has_include("app/sim_trace.h")
-#define KICK_SIM_TRACE
-#include "app/sim_trace.h"
-#endif
 
 namespace kick::app {
 namespace {
@@ -42,9 +38,6 @@ class MatchWatch : public EngineSystem {
     if (!in_match_) return;
     auto* referee = InGameState_Script::instance.get();
     if (!referee || engine.time().time_scale() == 0) return;
-#ifdef KICK_SIM_TRACE
-    DebugTrace(engine, *referee);
-#endif
     const double dt = engine.time().delta();
     if (referee->state != PLAYING) {
       out_of_play_ += dt;

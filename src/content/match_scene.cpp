@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/follow.h"
 #include "content/match_resources.h"
 #include "content/meshes.h"
 #include "content/player_model.h"
@@ -59,12 +60,12 @@ constexpr float kNetBackOutside = kGoalDepth + 0.1f;                // behind th
 constexpr Vec3 kCameraOffset{0, 12, -18};
 // The keepers' dive volumes, in the keeper's frame (see Volumes).
 constexpr float kDiveFrom = 0.5f;  // ahead of him
-constexpr float kDiveTo = 13.0f;
+constexpr float kDiveTo = 10.0f;
 constexpr float kDiveGap = 0.5f;       // half the strip straight ahead with no dive
 constexpr float kDiveWide = 6.0f;      // out to here either side
 constexpr float kDiveHighFrom = 1.0f;  // above his feet: the high dives' volumes
 constexpr float kDiveTop = 2.5f;
-constexpr float kKeeperReach = 2.2f;  // a diving keeper, hands to feet
+constexpr float kKeeperReach = 2.3f;  // a diving keeper, hands to feet
 // Every player's running speeds are scaled by this (with his own small spread): at the bare
 // rules' pace a carrier with nobody ahead jogs the length of the pitch, and his marker
 // cannot close on him from behind.
@@ -479,7 +480,7 @@ class MatchBuilder {
       c.goalKeeper = &keeper(end).game_object();
     }
 
-    // Dive volumes ride on the keeper, in front of him along his facing (he faces the
+    // Dive volumes go with the keeper, in front of him along his facing (he faces the
     // ball): a shot's sideways offset from that line keeps its side all the way in, so the
     // volume a shot enters is the side it will pass him on, where volumes fixed in front
     // of the goal send him the wrong way at every shot from an angle. A strip as wide as
@@ -487,6 +488,10 @@ class MatchBuilder {
     // than dived away from. They reach far enough out for a shot at 30 m/s to leave him
     // time to get across. The tag names the side as the keeper sees it.
     GoalKeeper_Script& gk = keeper(end);
+    GameObject& dives = Object(std::string("KeeperDives_") + end.name, Vec3(0));
+    dives.transform().set_position(gk.transform().position());
+    dives.transform().set_rotation(gk.transform().rotation());
+    dives.add_component<content::Follow>().target = &gk.game_object();
     for (float side : {-1.0f, 1.0f}) {
       for (bool high : {true, false}) {
         // A ball's width apart, so a ball touches the high or the low one, by its centre.
@@ -495,7 +500,7 @@ class MatchBuilder {
         const Vec3 lo{side * kDiveGap, y0, kDiveFrom}, hi{side * kDiveWide, y1, kDiveTo};
         std::string name = std::string("KeeperDive_") + end.name + (high ? "_High" : "_Low") +
                            (side < 0 ? "_L" : "_R");
-        GameObject& v = Object(name, (lo + hi) * 0.5f, &gk.game_object());
+        GameObject& v = Object(name, (lo + hi) * 0.5f, &dives);
         Box(v, glm::abs(hi - lo)).set_is_trigger(true);
         v.set_layer(match_layers::kIgnoreRaycast);
         v.set_tag(std::string(side < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight));

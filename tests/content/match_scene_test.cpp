@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/follow.h"
 #include "content/match_resources.h"
 #include "content/player_model.h"
 #include "flow/game_manager.h"
@@ -249,7 +250,7 @@ TEST_F(MatchSceneTest, EachEndIsWiredToTheKeeperDefendingIt) {
     EXPECT_LT(std::abs(zone.max().x), 20.15f);
     EXPECT_GT(std::abs(zone.center.z), 50 - 16.5f);
   }
-  // A dive volume rides on its keeper, ahead of him and to the side its tag names as he
+  // A dive volume goes with its keeper, ahead of him and to the side its tag names as he
   // sees it, clear of the strip straight in front of him; the high ones over the low ones
   // with a ball's width between, so a ball touches one of them.
   auto check_dives = [&](const std::vector<const kick::Behaviour*>& volumes, bool high) {
@@ -259,7 +260,12 @@ TEST_F(MatchSceneTest, EachEndIsWiredToTheKeeperDefendingIt) {
       if (auto* l = dynamic_cast<const GoalKeeperJump_Down*>(v))
         keeper = &l->goalKeeper->game_object();
       ASSERT_NE(keeper, nullptr);
-      EXPECT_EQ(v->game_object().parent(), keeper);
+      const GameObject* holder = v->game_object().parent();
+      ASSERT_NE(holder, nullptr);
+      const auto* follow = holder->get_component<content::Follow>();
+      ASSERT_NE(follow, nullptr) << "the volumes go with their keeper";
+      EXPECT_EQ(follow->target.get(), keeper);
+      EXPECT_EQ(holder->get_component<kick::RigidBody>(), nullptr) << "without riding on him";
       EXPECT_EQ(keeper->tag(), keeper_of_end(keeper->transform().position().z));
       auto* box = v->game_object().get_component<kick::BoxCollider>();
       ASSERT_NE(box, nullptr);
