@@ -59,13 +59,13 @@ constexpr float kNetOutside = kPostCentre + kPostWidth / 2 + 0.1f;  // outer fac
 constexpr float kNetBackOutside = kGoalDepth + 0.1f;                // behind the line
 constexpr Vec3 kCameraOffset{0, 12, -18};
 // The keepers' dive volumes, in the keeper's frame (see Volumes).
-constexpr float kDiveFrom = 0.5f;  // ahead of him
+constexpr float kDiveFrom = 1.2f;  // ahead of him, clear of a ball in his hands
 constexpr float kDiveTo = 10.0f;
 constexpr float kDiveGap = 0.5f;       // half the strip straight ahead with no dive
 constexpr float kDiveWide = 6.0f;      // out to here either side
 constexpr float kDiveHighFrom = 1.0f;  // above his feet: the high dives' volumes
 constexpr float kDiveTop = 2.5f;
-constexpr float kKeeperReach = 2.3f;  // a diving keeper, hands to feet
+constexpr float kKeeperReach = 2.45f;  // a diving keeper, hands to feet
 // Every player's running speeds are scaled by this (with his own small spread): at the bare
 // rules' pace a carrier with nobody ahead jogs the length of the pitch, and his marker
 // cannot close on him from behind.

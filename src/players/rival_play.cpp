@@ -4,12 +4,12 @@ const RivalPlay& RivalPlayFor(Difficulty difficulty) {
   static const RivalPlay normal{};
   static const RivalPlay easy = [] {
     RivalPlay p;
-    p.reaction = 0.2f;
-    p.shootingRange = 22;
-    p.aimError = 5;
-    p.liftMax = 11;
-    p.passError = 0.2f;
-    p.keeperReach = 0.9f;
+    p.reaction = 0.3f;
+    p.shootingRange = 23;
+    p.aimError = 6;
+    p.liftMax = 11.5f;
+    p.passError = 0.25f;
+    p.keeperReach = 0.85f;
     return p;
   }();
   static const RivalPlay hard = [] {
