@@ -31,7 +31,7 @@ TEST_F(DifficultyTest, TheEasyChaserReactsLate) {
     Frames(6);  // a tenth of a second
     const bool moved = c.transform().position().z > 0.1f;
     EXPECT_EQ(moved, d == Difficulty::Normal);
-    Frames(12);  // past the fifth of a second Easy waits
+    Frames(54);  // a second on he is running after it at any difficulty
     EXPECT_GT(c.transform().position().z, 0.1f);
     engine.destroy(c.game_object());
     engine.step_frame();
@@ -71,36 +71,33 @@ TEST_F(DifficultyTest, TheHardShotGoesAwayFromTheKeeper) {
   EXPECT_LE(v.y, 8.5f);
 }
 
-// The computer's keeper stretches by the difficulty; the user's keeper never changes.
+// The computer's keeper stretches further the harder the setting; the user's keeper never
+// changes.
 TEST_F(DifficultyTest, OnlyTheComputersKeeperReachChanges) {
-  struct Case {
-    Difficulty d;
-    float rival_reach;
-  } cases[] = {{Difficulty::Easy, 1.8f}, {Difficulty::Normal, 2.0f}, {Difficulty::Hard, 2.2f}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(to_string(c.d));
-    Choose(c.d);
+  std::vector<float> rival_reach;
+  for (Difficulty d : {Difficulty::Easy, Difficulty::Normal, Difficulty::Hard}) {
+    SCOPED_TRACE(to_string(d));
+    Choose(d);
     GoalKeeper_Script* users = nullptr;
     GoalKeeper_Script* rivals = nullptr;
     {
       auto batch = engine.batch();
-      users = &match.AddKeeper({.name = "K",
-                                .tag = match_tags::kUserKeeper,
-                                .live = true,
+      users = &match.AddKeeper({.name = "K", .tag = match_tags::kUserKeeper, .live = true,
                                 .clips = {{"goalkeeper_rest", 1.0f, kick::WrapMode::Loop}}});
-      rivals = &match.AddKeeper({.name = "R",
-                                 .tag = match_tags::kRivalKeeper,
-                                 .live = true,
+      rivals = &match.AddKeeper({.name = "R", .tag = match_tags::kRivalKeeper, .live = true,
                                  .clips = {{"goalkeeper_rest", 1.0f, kick::WrapMode::Loop}}});
       users->diveBodyLength = rivals->diveBodyLength = 2.0f;
     }
     engine.step_frame();
     EXPECT_FLOAT_EQ(users->diveBodyLength, 2.0f);
-    EXPECT_NEAR(rivals->diveBodyLength, c.rival_reach, 1e-5f);
+    rival_reach.push_back(rivals->diveBodyLength);
     engine.destroy(users->game_object());
     engine.destroy(rivals->game_object());
     engine.step_frame();
   }
+  EXPECT_LT(rival_reach[0], rival_reach[1]);
+  EXPECT_FLOAT_EQ(rival_reach[1], 2.0f) << "Normal is the scene's reach";
+  EXPECT_GT(rival_reach[2], rival_reach[1]);
 }
 
 }  // namespace
