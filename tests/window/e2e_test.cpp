@@ -134,10 +134,12 @@ TEST_F(WindowE2E, TheRendererBenchmarkFramesEveryFigureAndReportsEachLine) {
     GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
   ASSERT_EQ(r.code, 0) << r.out;
   for (const char* line :
-       {"empty frame", "one flat quad", "match scene ", "match rate / empty rate",
-        "flat quad rate / empty rate", "12 of 12 players and keepers on screen"})
+       {"empty frame", "one flat quad", "main menu ", "cup screen ", "match scene ",
+        "match scene: 0.", "match rate / empty rate", "flat quad rate / empty rate",
+        "12 of 12 players and keepers on screen"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-  EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(1280, 720));
+  for (const char* name : {"bench.png", "bench-menu.png", "bench-cup.png"})
+    EXPECT_EQ(PngSize(Slurp(dir_ / name)), std::make_pair(1280, 720)) << name;
 }
 
 TEST_F(WindowE2E, ScriptedPassChangesWhatTheSameSeedShows) {
