@@ -8,6 +8,7 @@
 #include "app/render_bench.h"
 #include "app/run_context.h"
 #include "app/sim.h"
+#include "app/window_memory.h"
 
 int main(int argc, char** argv) {
   kick::app::Options options;
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
       kick::app::load_config(kick::app::config_path(options.config), options.config.has_value());
   game.window_width = options.window_given ? options.window_width : game.config.window_width;
   game.window_height = options.window_given ? options.window_height : game.config.window_height;
+  // The last window's size and place, unless the command line names a size.
+  game.data_dir = context->data_dir();
+  if (!options.window_given) game.window_place = kick::app::load_window_place(game.data_dir);
   game.fullscreen = options.fullscreen || game.config.fullscreen;
   game.match_minutes = options.minutes.value_or(game.config.match_minutes);
   GameSettings::current() = kick::app::settings_of(game.config);
