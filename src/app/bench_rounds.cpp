@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace kick::app {
+namespace {
+
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+}  // namespace
 
 std::vector<SceneTimes> run_in_rounds(const std::vector<BenchScene>& scenes, const RoundPlan& plan,
                                       const std::function<void()>& present) {
@@ -12,6 +22,7 @@ std::vector<SceneTimes> run_in_rounds(const std::vector<BenchScene>& scenes, con
   for (SceneTimes& t : times) {
     t.frame_ms.reserve(static_cast<size_t>(std::max(plan.frames, 0)));
     t.step_ms.reserve(static_cast<size_t>(std::max(plan.frames, 0)));
+    t.cpu_ms.reserve(static_cast<size_t>(std::max(plan.frames, 0)));
   }
   for (const BenchScene& scene : scenes)
     for (int i = 0; i < plan.warm_up; ++i) {
@@ -27,11 +38,13 @@ std::vector<SceneTimes> run_in_rounds(const std::vector<BenchScene>& scenes, con
         present();
       }
       for (int i = 0; i < count; ++i) {
+        const double cpu0 = process_cpu_ms();
         const auto t0 = Clock::now();
         const double step = scenes[s].frame();
         present();
         times[s].frame_ms.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        times[s].cpu_ms.push_back(process_cpu_ms() - cpu0);
         times[s].step_ms.push_back(step);
       }
     }

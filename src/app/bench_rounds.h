@@ -26,6 +26,9 @@ struct RoundPlan {
 struct SceneTimes {
   std::vector<double> frame_ms;  // each measured frame: drawn, presented and finished
   std::vector<double> step_ms;   // the part of each that was not drawing
+  // The processor time each took over all the process's threads (a software GL's too): the
+  // work itself, which a loaded machine delays but hardly changes.
+  std::vector<double> cpu_ms;
 };
 
 // Warms every scene up in turn, then runs rounds in which each scene draws `settle`

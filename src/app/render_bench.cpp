@@ -268,6 +268,19 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
     fmt::print("{}: {:.2f} of the flat quad's rate\n", scenes[s].name,
                ratio(drawn[s].rate, drawn[kQuad].rate));
 
+  // The work of a frame over every thread, less the simulation's step (one thread, so its
+  // time is its work): the figure a loaded machine moves least.
+  std::vector<double> cpu(scenes.size());
+  for (size_t s = 0; s < scenes.size(); ++s) {
+    double total = 0;
+    for (size_t i = 0; i < times[s].cpu_ms.size(); ++i)
+      total += std::max(times[s].cpu_ms[i] - times[s].step_ms[i], 0.0);
+    cpu[s] = times[s].cpu_ms.empty() ? 0 : total / static_cast<double>(times[s].cpu_ms.size());
+  }
+  fmt::print(
+      "processor time a frame, all threads: empty {:.2f} ms, flat quad {:.2f} ms, match {:.2f} "
+      "ms; flat quad / match: {:.2f}\n",
+      cpu[kEmpty], cpu[kQuad], cpu[kMatch], ratio(cpu[kQuad], cpu[kMatch]));
   const auto [seen, all] = figures_on_screen(game);
   fmt::print("match scene: {} of {} players and keepers on screen\n", seen, all);
   const auto& stats = match->renderer->last_frame();

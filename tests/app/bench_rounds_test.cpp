@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kick::app {
@@ -35,9 +38,39 @@ TEST(BenchRounds, ScenesTakeTurnsAfterWarmingUpAndOnlyMeasuredFramesCount) {
   for (const SceneTimes& t : times) {
     EXPECT_EQ(t.frame_ms.size(), 5u);
     EXPECT_EQ(t.step_ms.size(), 5u);
+    EXPECT_EQ(t.cpu_ms.size(), 5u);
     for (double ms : t.frame_ms) EXPECT_GE(ms, 0.0);
   }
   EXPECT_EQ(times[1].step_ms, std::vector<double>(5, 0.25));
+}
+
+TEST(BenchRounds, ProcessorTimeCountsWorkAndNotWaiting) {
+  constexpr auto kFrame = std::chrono::milliseconds(4);
+  // Spins until this thread has run 4 ms, however long the machine makes that take.
+  auto busy = [] {
+    auto thread_ms = [] {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
+    for (const double until = thread_ms() + 4.0; thread_ms() < until;) {
+    }
+    return 0.0;
+  };
+  auto idle = [=] {
+    std::this_thread::sleep_for(kFrame);
+    return 0.0;
+  };
+  RoundPlan plan;
+  plan.frames = 4;
+  plan.per_round = 2;
+  plan.warm_up = 0;
+  const auto times = run_in_rounds({{"busy", busy}, {"idle", idle}}, plan, [] {});
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_GE(times[0].cpu_ms[i], 4.0) << i;
+    EXPECT_GE(times[1].frame_ms[i], 4.0) << i;
+    EXPECT_LT(times[1].cpu_ms[i], 1.0) << i;
+  }
 }
 
 TEST(BenchRounds, TheSummaryGivesTheRateOverAllFramesAndTheirPercentiles) {

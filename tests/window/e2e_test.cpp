@@ -135,7 +135,7 @@ TEST_F(WindowE2E, TheRendererBenchmarkFramesEveryFigureAndReportsEachLine) {
   ASSERT_EQ(r.code, 0) << r.out;
   for (const char* line :
        {"empty frame", "one flat quad", "main menu ", "cup screen ", "match scene ",
-        "match scene: 0.", "match rate / empty rate", "flat quad rate / empty rate",
+        "match scene: 0.", "match rate / empty rate", "flat quad / match: ", "flat quad rate / empty rate",
         "12 of 12 players and keepers on screen"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   for (const char* name : {"bench.png", "bench-menu.png", "bench-cup.png"})
