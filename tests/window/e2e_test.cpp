@@ -327,7 +327,7 @@ std::vector<std::string> RunsOnASmallDisplay(const fs::path& dir,
         << "  kill -0 $x 2>/dev/null || continue\n"
         << "  export DISPLAY=:$n\n";
     for (const std::string& line : lines)
-      out << "  echo '=== run'; " << line << " || echo \"exit $?\"\n";
+      out << "  echo '=== run'; " << line << " || echo \"=== failed: exit code $?\"\n";
     out << "  kill $x; exit 0\ndone\nexit 1\n";
   }
   Outcome r = Shell("bash " + script.string());
@@ -394,7 +394,7 @@ TEST_F(WindowE2E, TheLastWindowsSizeAndPlaceAreKept) {
     if (wants[i].y >= 0) EXPECT_EQ(y, wants[i].y);
     EXPECT_GE(x, 0);
     EXPECT_LE(x + w, 800);
-    EXPECT_EQ(outs[i].find("exit "), std::string::npos);
+    EXPECT_EQ(outs[i].find("=== failed"), std::string::npos);
   }
   EXPECT_NE(outs[4].find("window.json is damaged"), std::string::npos);
   std::ifstream in(kept);
