@@ -1,7 +1,5 @@
 #include "app/game_loop.h"
 
-#include "app/autoplayer.h"
-
 #include <SDL.h>
 #include <unistd.h>
 
@@ -14,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/autoplayer.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -22,6 +22,7 @@
 
 #include "app/event_file.h"
 #include "app/focus_guard.h"
+#include "app/frame_slots.h"
 #include "app/on_screen_controls.h"
 #include "app/window_memory.h"
 #include "content/content.h"
@@ -259,10 +260,13 @@ int run_game(const GameOptions& options) {
   };
   // One pass: the frames that are due, then the latest state drawn.
   FrameWork work;
+  FrameSlots slots;
   auto pass = [&] {
     const auto pass_started = Clock::now();
+    int steps = 0;
     if (options.unthrottled) {
       step();  // and draw it
+      steps = 1;
     } else {
       const auto now = Clock::now() + kEarly;
       if (now < next) {
@@ -273,11 +277,16 @@ int run_game(const GameOptions& options) {
       }
       for (int stepped = 0; stepped < kMaxCatchUp && next <= now && !done(); ++stepped) {
         step();
+        ++steps;
         next += kFrame;
         if (shot < shots.size() && shots[shot].first <= frames) break;  // draw this one
       }
-      if (now - next > kFrame * kMaxCatchUp) next = now;
+      if (now - next > kFrame * kMaxCatchUp) {
+        slots.skipped((now - next) / kFrame);
+        next = now;
+      }
     }
+    slots.drawn(steps);
 
     renderer->render(engine);
     for (; shot < shots.size() && shots[shot].first <= frames; ++shot) {
@@ -310,6 +319,10 @@ int run_game(const GameOptions& options) {
                    static_cast<long long>(frames), static_cast<long long>(shots[shot].first));
       code = 1;
     }
+    if (options.unthrottled)
+      logf("exit at frame {}: unthrottled, no 60 Hz slots", frames);
+    else
+      logf("exit at frame {}: {}", frames, slots.report());
     if (!options.data_dir.empty()) save_window_place(options.data_dir, window->windowed_place());
     engine.set_input_source(nullptr);
     if (events) {

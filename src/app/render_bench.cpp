@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
+#include "app/bench_rounds.h"
 #include "app/quick_match.h"
 #include "content/content.h"
 #include "content/match_scene.h"
@@ -31,44 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMatchScene = 1;
-constexpr int kWarmUpFrames = 30;
-
-struct Timings {
-  double rate = 0;          // frames per second over the whole run
-  double p50 = 0, p99 = 0;  // milliseconds
-};
-
-Timings summarise(std::vector<double> ms) {
-  Timings t;
-  if (ms.empty()) return t;
-  double total = 0;
-  for (double m : ms) total += m;
-  std::sort(ms.begin(), ms.end());
-  auto at = [&](double q) {
-    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
-  };
-  t.rate = total > 0 ? 1000.0 * ms.size() / total : 0;
-  t.p50 = at(0.50);
-  t.p99 = at(0.99);
-  return t;
-}
-
-// Runs `frame` warm-up plus `count` times and returns the measured times in milliseconds.
-// glFinish makes each time include the rasterising, which a software GL defers.
-template <class F>
-std::vector<double> measure(int count, kick::gl::OffscreenGl& gl, F&& frame) {
-  std::vector<double> ms;
-  ms.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < kWarmUpFrames + count; ++i) {
-    const auto t0 = Clock::now();
-    frame();
-    gl.swap();
-    glFinish();
-    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (i >= kWarmUpFrames) ms.push_back(elapsed);
-  }
-  return ms;
-}
 
 // The least any picture that covers the screen costs: one opaque full-screen rectangle in
 // a plain colour, no texture, no depth. A frame that draws a pitch can come no closer to
@@ -156,9 +120,61 @@ void clear_frame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void print(const char* what, const Timings& t) {
+void print(const std::string& what, const kick::app::Timings& t) {
   fmt::print("{:<14} {:8.1f} frames/s   p50 {:6.2f} ms   p99 {:6.2f} ms\n", what, t.rate, t.p50,
              t.p99);
+}
+
+// An engine drawn by its own renderer at the bench's size. The scenes live side by side,
+// so that they can take turns frame by frame.
+struct Stage {
+  std::unique_ptr<kick::Engine> engine;
+  std::unique_ptr<GlRenderer> renderer;
+
+  // Steps the engine and draws it; returns the step's milliseconds.
+  double frame() {
+    const auto t0 = Clock::now();
+    engine->step_frame();
+    const double step = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    renderer->render(*engine);
+    return step;
+  }
+};
+
+std::unique_ptr<Stage> make_stage(bool quick_match, std::string* error) {
+  auto stage = std::make_unique<Stage>();
+  stage->engine = std::make_unique<kick::Engine>(1);
+  kick::Engine& engine = *stage->engine;
+  engine.screen() = {kWidth, kHeight};
+  install_content(engine);
+  if (quick_match) kick::app::register_quick_match_start(engine);
+  stage->renderer = GlRenderer::create(engine, error);
+  if (!stage->renderer) return nullptr;
+  stage->renderer->set_viewport(kWidth, kHeight);
+  engine.load_scene_now(0);
+  return stage;
+}
+
+// The file name of a scene's screenshot beside the match's: "bench.png" → "bench-cup.png".
+std::string beside(const std::string& path, const std::string& what) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return path + "-" + what;
+  return path.substr(0, dot) + "-" + what + path.substr(dot);
+}
+
+bool screenshot(Stage& stage, const std::string& path) {
+  stage.renderer->render(*stage.engine);
+  int w = 0, h = 0;
+  auto pixels = stage.renderer->read_pixels(&w, &h);
+  if (!kick::gl::write_png(path, pixels, w, h)) return false;
+  fmt::print("screenshot: {}\n", path);
+  return true;
+}
+
+double ratio(double a, double b) {
+  return b > 0 ? a / b : 0.0;
 }
 
 }  // namespace
@@ -171,114 +187,121 @@ int run_render_bench(int frames, const std::string& screenshot_path) {
     fmt::print(stderr, "render-bench: {}\n", error);
     return 1;
   }
+  auto failed = [&] {
+    fmt::print(stderr, "render-bench: {}\n", error);
+    return 1;
+  };
 
   kick::log::set_quiet(true);
   auto store = kick::PrefsStore::open_in_memory();
   RunState run(store.get());
-  int code = 0;
+  PlayerPrefsManager::SetTeamName("Bench");
+  PlayerPrefsManager::SetStartupTeamNameStatus(false);
+
+  // The match: through the quick start and the loading screen, past the whistle and the
+  // HUD's arrival, then seen wide.
+  auto match = make_stage(true, &error);
+  if (!match) return failed();
+  kick::Engine& game = *match->engine;
+  for (int f = 0; f < 60 * 30 && game.scene_index() != kMatchScene; ++f) game.step_frame();
+  game.run_seconds(2.0);
+  frame_every_figure(game);
+  if (game.scene_index() != kMatchScene)
+    fmt::print("render-bench: the match scene did not load; measuring scene {}\n",
+               game.scene_index());
+
+  // The menus as a returning player sees them: the main menu, and a cup's level screen.
+  auto menu = make_stage(false, &error);
+  if (!menu) return failed();
+  menu->engine->run_frames(30);
+  auto cup = make_stage(false, &error);
+  if (!cup) return failed();
+  cup->engine->run_frames(30);
+  Constants::CurrentMode = 1;
+  PlayerPrefsManager::SetSelectedCountry("BRAZIL");
+  PlayerPrefsManager::SetStartupChooseTeamStatus(false);
+  if (kick::GameObject* main_menu = cup->engine->find_with_tag("MainMenu"))
+    cup->engine->destroy(*main_menu);
+  cup->engine->templates().instantiate("Menu/ChampionShip");
+  cup->engine->run_frames(30);
+
   const CoveringQuad quad;
-  const auto empty = summarise(measure(frames, *gl, clear_frame));
-  const auto covered = summarise(measure(frames, *gl, [&] {
-    clear_frame();
-    quad.draw();
-  }));
-  fmt::print("render-bench: {} x {}, {}, {} frames each (after {} to warm up)\n", kWidth,
-             kHeight, gl->description(), frames, kWarmUpFrames);
-  print("empty frame", empty);
-  print("one flat quad", covered);
-  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const std::vector<kick::app::BenchScene> scenes = {
+      {"empty frame",
+       [] {
+         clear_frame();
+         return 0.0;
+       }},
+      {"one flat quad",
+       [&] {
+         clear_frame();
+         quad.draw();
+         return 0.0;
+       }},
+      {"main menu", [&] { return menu->frame(); }},
+      {"cup screen", [&] { return cup->frame(); }},
+      {"match scene", [&] { return match->frame(); }},
+  };
+  enum { kEmpty, kQuad, kMenu, kCup, kMatch };
+  kick::app::RoundPlan plan;
+  plan.frames = frames;
+  // glFinish makes each frame's time include the rasterising, which a software GL defers.
+  const auto times = kick::app::run_in_rounds(scenes, plan, [&] {
+    gl->swap();
+    glFinish();
+  });
 
-  // The menus: the main menu, then a cup's level screen, as a returning player sees them.
-  {
-    PlayerPrefsManager::SetTeamName("Bench");
-    PlayerPrefsManager::SetStartupTeamNameStatus(false);
-    kick::Engine engine(1);
-    engine.screen() = {kWidth, kHeight};
-    install_content(engine);
-    auto renderer = GlRenderer::create(engine, &error);
-    if (!renderer) {
-      fmt::print(stderr, "render-bench: {}\n", error);
-      return 1;
-    }
-    renderer->set_viewport(kWidth, kHeight);
-    engine.load_scene_now(0);
-    engine.run_frames(30);
-    auto screen = [&](const char* name) {
-      const auto t = summarise(measure(frames, *gl, [&] {
-        engine.step_frame();
-        renderer->render(engine);
-      }));
-      print(name, t);
-      fmt::print("{}: {:.2f} of the flat quad's rate\n", name, ratio(t.rate, covered.rate));
-    };
-    screen("main menu");
-    Constants::CurrentMode = 1;
-    PlayerPrefsManager::SetSelectedCountry("BRAZIL");
-    PlayerPrefsManager::SetStartupChooseTeamStatus(false);
-    if (kick::GameObject* menu = engine.find_with_tag("MainMenu")) engine.destroy(*menu);
-    engine.templates().instantiate("Menu/ChampionShip");
-    engine.run_frames(30);
-    screen("cup screen");
-    run.reset();
+  fmt::print(
+      "render-bench: {} x {}, {}, {} frames each, in turns of {} (each after {} unmeasured), "
+      "{} to warm up\n",
+      kWidth, kHeight, gl->description(), frames, plan.per_round, plan.settle, plan.warm_up);
+  std::vector<kick::app::Timings> drawn(scenes.size());
+  for (size_t s = 0; s < scenes.size(); ++s) {
+    // A simulation step is the game's, not the renderer's: the scenes are timed without it.
+    std::vector<double> ms = times[s].frame_ms;
+    for (size_t i = 0; i < ms.size(); ++i) ms[i] -= times[s].step_ms[i];
+    drawn[s] = kick::app::summarise(ms);
+    print(scenes[s].name, drawn[s]);
+    if (s == kMatch) print("  + sim step", kick::app::summarise(times[s].frame_ms));
   }
-  {
-    kick::Engine engine(1);
-    engine.screen() = {kWidth, kHeight};
-    install_content(engine);
-    kick::app::register_quick_match_start(engine);
-    auto renderer = GlRenderer::create(engine, &error);
-    if (!renderer) {
-      fmt::print(stderr, "render-bench: {}\n", error);
-      code = 1;
-    } else {
-      renderer->set_viewport(kWidth, kHeight);
-      // Through the quick start and the loading screen, then past the whistle and the HUD.
-      engine.load_scene_now(0);
-      for (int f = 0; f < 60 * 30 && engine.scene_index() != kMatchScene; ++f) engine.step_frame();
-      engine.run_seconds(2.0);
-      frame_every_figure(engine);
+  for (size_t s : {kMenu, kCup, kMatch})
+    fmt::print("{}: {:.2f} of the flat quad's rate\n", scenes[s].name,
+               ratio(drawn[s].rate, drawn[kQuad].rate));
 
-      if (engine.scene_index() != kMatchScene)
-        fmt::print("render-bench: the match scene did not load; measuring scene {}\n",
-                   engine.scene_index());
-
-      std::vector<double> step_ms;
-      step_ms.reserve(static_cast<size_t>(frames) + kWarmUpFrames);
-      std::vector<double> frame_ms = measure(frames, *gl, [&] {
-        const auto t0 = Clock::now();
-        engine.step_frame();
-        step_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        renderer->render(engine);
-      });
-      // The simulation step is the game's, not the renderer's: it is reported apart.
-      step_ms.erase(step_ms.begin(), step_ms.begin() + kWarmUpFrames);
-      std::vector<double> render_ms(frame_ms.size());
-      for (size_t i = 0; i < frame_ms.size(); ++i) render_ms[i] = frame_ms[i] - step_ms[i];
-      const auto match = summarise(render_ms);
-
-      print("match scene", match);
-      print("  + sim step", summarise(frame_ms));
-      const auto [seen, all] = figures_on_screen(engine);
-      fmt::print("match scene: {} of {} players and keepers on screen\n", seen, all);
-      const auto& stats = renderer->last_frame();
-      fmt::print("match scene: {} meshes in {} draw calls, {} UI and GUI draw calls\n",
-                 stats.meshes, stats.mesh_draw_calls, stats.sprite_draw_calls);
-      fmt::print(
-          "match rate / empty rate: {:.2f}; match p99 / p50: {:.2f} (empty frame's: {:.2f})\n",
-          ratio(match.rate, empty.rate), ratio(match.p99, match.p50), ratio(empty.p99, empty.p50));
-      fmt::print("flat quad rate / empty rate: {:.2f} (the most a covered screen can reach)\n",
-                 ratio(covered.rate, empty.rate));
-
-      if (!screenshot_path.empty()) {
-        renderer->render(engine);
-        int w = 0, h = 0;
-        auto pixels = renderer->read_pixels(&w, &h);
-        if (kick::gl::write_png(screenshot_path, pixels, w, h))
-          fmt::print("screenshot: {}\n", screenshot_path);
-        else
-          code = 1;
-      }
-    }
+  // The work of a frame over every thread, less the simulation's step (one thread, so its
+  // time is its work): the figure a loaded machine moves least.
+  std::vector<double> cpu(scenes.size());
+  for (size_t s = 0; s < scenes.size(); ++s) {
+    double total = 0;
+    for (size_t i = 0; i < times[s].cpu_ms.size(); ++i)
+      total += std::max(times[s].cpu_ms[i] - times[s].step_ms[i], 0.0);
+    cpu[s] = times[s].cpu_ms.empty() ? 0 : total / static_cast<double>(times[s].cpu_ms.size());
   }
+  fmt::print(
+      "processor time a frame, all threads: empty {:.2f} ms, flat quad {:.2f} ms, match {:.2f} "
+      "ms; flat quad / match: {:.2f}\n",
+      cpu[kEmpty], cpu[kQuad], cpu[kMatch], ratio(cpu[kQuad], cpu[kMatch]));
+  const auto [seen, all] = figures_on_screen(game);
+  fmt::print("match scene: {} of {} players and keepers on screen\n", seen, all);
+  const auto& stats = match->renderer->last_frame();
+  fmt::print("match scene: {} meshes in {} draw calls, {} UI and GUI draw calls\n", stats.meshes,
+             stats.mesh_draw_calls, stats.sprite_draw_calls);
+  const auto& empty = drawn[kEmpty];
+  const auto& m = drawn[kMatch];
+  fmt::print("match rate / empty rate: {:.2f}; match p99 / p50: {:.2f} (empty frame's: {:.2f})\n",
+             ratio(m.rate, empty.rate), ratio(m.p99, m.p50), ratio(empty.p99, empty.p50));
+  fmt::print("flat quad rate / empty rate: {:.2f} (the most a covered screen can reach)\n",
+             ratio(drawn[kQuad].rate, empty.rate));
+
+  int code = 0;
+  if (!screenshot_path.empty()) {
+    if (!screenshot(*match, screenshot_path)) code = 1;
+    if (!screenshot(*menu, beside(screenshot_path, "menu"))) code = 1;
+    if (!screenshot(*cup, beside(screenshot_path, "cup"))) code = 1;
+  }
+  // The engines go before the run state that their statics belong to.
+  cup.reset();
+  menu.reset();
+  match.reset();
   return code;
 }

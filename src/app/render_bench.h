@@ -1,7 +1,9 @@
 #pragma once
-// `kickabout render-bench`: frame rate and frame times of an empty frame (clear and swap)
-// and of the match scene, side by side in one run, at 1280 × 720 in an offscreen GL
-// context. Prints the figures; with a path, also saves a screenshot of the match.
+// `kickabout render-bench`: frame rate and frame times at 1280 × 720 in an offscreen GL
+// context of an empty frame (clear and swap), one flat full-screen quad, the main menu, a
+// cup's level screen and the match scene, taking turns a few frames at a time so that the
+// ratios between them hold on a loaded machine. Prints the figures; with a path, also saves
+// a screenshot of the match there and of the two menus beside it ("-menu", "-cup").
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "window/gl_textures.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 
 namespace kick::gl {
@@ -25,19 +27,48 @@ const GpuTexture* TextureCache::get(const std::shared_ptr<Texture>& texture) {
   return &e.gpu;
 }
 
+void half_size(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out) {
+  const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+  out.resize(static_cast<size_t>(w) * h * 4);
+  // Each texel is the mean of the 2 × 2 block it covers (of the row or column that is left
+  // once a side is down to one texel); an odd last row or column is dropped.
+  const int x_step = width > 1 ? 1 : 0, y_step = height > 1 ? 1 : 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row0 = rgba + static_cast<size_t>(2 * y) * width * 4;
+    const uint8_t* row1 = row0 + static_cast<size_t>(y_step) * width * 4;
+    uint8_t* dst = out.data() + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      const int a = 2 * x * 4, b = (2 * x + x_step) * 4;
+      for (int c = 0; c < 4; ++c)
+        dst[x * 4 + c] =
+            static_cast<uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+    }
+  }
+}
+
 void TextureCache::upload(const Texture& texture, Entry& e) {
   if (e.gpu.id == 0) glGenTextures(1, &e.gpu.id);
   glBindTexture(GL_TEXTURE_2D, e.gpu.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Rows are stored bottom first, which is what GL expects of t = 0.
-  if (e.gpu.width == texture.width && e.gpu.height == texture.height) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA,
-                    GL_UNSIGNED_BYTE, texture.rgba.data());
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.rgba.data());
+  // Rows are stored bottom first, which is what GL expects of t = 0. The smaller levels are
+  // made here, not by glGenerateMipmap: llvmpipe draws those itself, and a texture it drew
+  // that way held up every later frame that sampled it (the players' bars cost the match a
+  // third of its frame rate).
+  const bool same_size = e.gpu.width == texture.width && e.gpu.height == texture.height;
+  const uint8_t* level = texture.rgba.data();
+  int w = texture.width, h = texture.height;
+  for (int l = 0;; ++l) {
+    if (same_size)
+      glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, level);
+    else
+      glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+    if (w == 1 && h == 1) break;
+    std::vector<uint8_t>& next = mips_[l % 2];
+    half_size(level, w, h, next);
+    level = next.data();
+    w = std::max(w / 2, 1);
+    h = std::max(h / 2, 1);
   }
-  glGenerateMipmap(GL_TEXTURE_2D);
   e.gpu.width = texture.width;
   e.gpu.height = texture.height;
   e.gpu.translucent = false;

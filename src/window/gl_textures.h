@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/render_data.h"
 
@@ -18,6 +19,10 @@ struct GpuTexture {
   int width = 0, height = 0;
   bool translucent = false;  // some pixel has alpha below 1
 };
+
+// The next smaller mip level of RGBA pixels `width` × `height`: each side halved (rounded
+// down, at least 1), each texel the mean of the texels it covers.
+void half_size(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out);
 
 class TextureCache {
  public:
@@ -45,6 +50,7 @@ class TextureCache {
   void upload(const Texture& texture, Entry& entry);
 
   std::unordered_map<const Texture*, Entry> entries_;
+  std::vector<uint8_t> mips_[2];  // the levels being made, reused
   uint64_t uploads_ = 0;
 };
 

@@ -134,10 +134,12 @@ TEST_F(WindowE2E, TheRendererBenchmarkFramesEveryFigureAndReportsEachLine) {
     GTEST_SKIP() << "no GL in SDL's offscreen driver here: " << r.out;
   ASSERT_EQ(r.code, 0) << r.out;
   for (const char* line :
-       {"empty frame", "one flat quad", "match scene ", "match rate / empty rate",
-        "flat quad rate / empty rate", "12 of 12 players and keepers on screen"})
+       {"empty frame", "one flat quad", "main menu ", "cup screen ", "match scene ",
+        "match scene: 0.", "match rate / empty rate", "flat quad / match: ", "flat quad rate / empty rate",
+        "12 of 12 players and keepers on screen"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-  EXPECT_EQ(PngSize(Slurp(shot)), std::make_pair(1280, 720));
+  for (const char* name : {"bench.png", "bench-menu.png", "bench-cup.png"})
+    EXPECT_EQ(PngSize(Slurp(dir_ / name)), std::make_pair(1280, 720)) << name;
 }
 
 TEST_F(WindowE2E, ScriptedPassChangesWhatTheSameSeedShows) {
@@ -325,7 +327,7 @@ std::vector<std::string> RunsOnASmallDisplay(const fs::path& dir,
         << "  kill -0 $x 2>/dev/null || continue\n"
         << "  export DISPLAY=:$n\n";
     for (const std::string& line : lines)
-      out << "  echo '=== run'; " << line << " || echo \"exit $?\"\n";
+      out << "  echo '=== run'; " << line << " || echo \"=== failed: exit code $?\"\n";
     out << "  kill $x; exit 0\ndone\nexit 1\n";
   }
   Outcome r = Shell("bash " + script.string());
@@ -392,7 +394,7 @@ TEST_F(WindowE2E, TheLastWindowsSizeAndPlaceAreKept) {
     if (wants[i].y >= 0) EXPECT_EQ(y, wants[i].y);
     EXPECT_GE(x, 0);
     EXPECT_LE(x + w, 800);
-    EXPECT_EQ(outs[i].find("exit "), std::string::npos);
+    EXPECT_EQ(outs[i].find("=== failed"), std::string::npos);
   }
   EXPECT_NE(outs[4].find("window.json is damaged"), std::string::npos);
   std::ifstream in(kept);

@@ -13,6 +13,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "window/gl_shaders.h"
+#include "window/gl_textures.h"
 #include "window/png_writer.h"
 #include "window/text_renderer.h"
 #include "window/ui_geometry.h"
@@ -101,6 +102,30 @@ TEST_F(WorldTest, ATexturedSquareShowsItsTexelsLitWithOffsetAndScaleApplied) {
     EXPECT_PRED2(looks_like, at(kRight, kTop), lit(c.top_right, kTowardCamera));
     EXPECT_PRED2(looks_like, at(2, 2), sky());
   }
+}
+
+TEST_F(WorldTest, AFarTextureShowsTheMeanOfItsTexelsFromItsSmallerLevels) {
+  // Red and blue texel by texel: seen small, only a complete, averaged mip chain gives purple
+  // (level 0 alone would alias to one of the two, a missing level to black).
+  std::vector<std::vector<Color>> rows(64, std::vector<Color>(64));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) rows[y][x] = (x + y) % 2 ? kRed : kBlue;
+  draw(square(0.25f, 0, kTowardCamera), material(kWhite, texture_of(rows)));
+  frame();
+  EXPECT_PRED2(looks_like, at(kWidth / 2, kHeight / 2), lit({0.5f, 0, 0.5f, 1}, kTowardCamera));
+}
+
+TEST(MipLevels, EachLevelHalvesTheSidesAndAveragesTheTexelsItCovers) {
+  // 3 × 2: the odd last column is dropped; then 1 × 1 from a single row.
+  const std::vector<uint8_t> rgba = {0,   0, 0, 255, 200, 100, 0, 255, 9, 9, 9, 9,
+                                     100, 0, 0, 255, 100, 0,   4, 251, 9, 9, 9, 9};
+  std::vector<uint8_t> half;
+  gl::half_size(rgba.data(), 3, 2, half);
+  EXPECT_EQ(half, (std::vector<uint8_t>{100, 25, 1, 254}));
+  // Down to one texel along a side, the other side still halves.
+  const std::vector<uint8_t> column = {10, 10, 10, 10, 30, 30, 30, 30};
+  gl::half_size(column.data(), 1, 2, half);
+  EXPECT_EQ(half, (std::vector<uint8_t>{20, 20, 20, 20}));
 }
 
 TEST_F(WorldTest, TheMaterialColourTintsTheTextureAndNoTextureIsWhite) {
