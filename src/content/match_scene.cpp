@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "content/match_resources.h"
+#include "content/match_screens.h"
 #include "content/meshes.h"
 #include "content/player_model.h"
 #include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
+#include "flow/goal_replay.h"
+#include "flow/play_recorder.h"
 #include "input/input_controls.h"
 #include "input/joystick.h"
 #include "input/simple_joystick.h"
@@ -126,6 +129,7 @@ class MatchBuilder {
     TouchLines();
     Surroundings();
     Hud();
+    Replay();  // last: it watches everything above through each frame
   }
 
  private:
@@ -235,9 +239,9 @@ class MatchBuilder {
     follow_ = &camera_->add_component<Camera_Script>();
     follow_->targetOffsetPos = kCameraOffset;
     follow_->inGame = referee_;
-    auto& crowd = camera_->add_component<CrowdAmbience>();
-    crowd.referee = referee_;
-    crowd.halfLength = kHalfLength;
+    crowd_ = &camera_->add_component<CrowdAmbience>();
+    crowd_->referee = referee_;
+    crowd_->halfLength = kHalfLength;
   }
 
   void Ball() {
@@ -677,6 +681,29 @@ class MatchBuilder {
     relays.add_component<Shoot_Script>().sphere = ball_;
   }
 
+  // The last seconds of play kept, and played again from high behind the goal at a goal.
+  void Replay() {
+    GameObject& o = Object("GoalReplay", Vec3(0));
+    auto& recorder = o.add_component<PlayRecorder>();
+    recorder.referee = referee_;
+    auto& replay = o.add_component<GoalReplay>();
+    replay.referee = referee_;
+    replay.recorder = &recorder;
+    replay.goalLine = kHalfLength;
+    replay.nameOf = [](const GameObject& person) {
+      const auto* p = person.get_component<Player_Script>();
+      return p ? p->Name : std::string();
+    };
+    GameObject& eye = Object("ReplayCamera", Vec3(0));
+    auto& cam = eye.add_component<kick::Camera>();
+    cam.field_of_view = 40;
+    cam.far_clip = 500;
+    eye.set_active(false);
+    replay.camera = &cam;
+    BuildGoalReplayScreen(e_, replay);
+    crowd_->replay = &replay;
+  }
+
   kick::Engine& e_;
   content::FigureMeshes meshes_;
   MaterialPtr local_kit_, visit_kit_, frame_, shadow_;
@@ -690,6 +717,7 @@ class MatchBuilder {
   GameObject* ball_ = nullptr;
   InGameState_Script* referee_ = nullptr;
   Camera_Script* follow_ = nullptr;
+  CrowdAmbience* crowd_ = nullptr;
   Sphere* sphere_ = nullptr;
   std::array<GoalKeeper_Script*, 2> keeper_{};  // the user's, the computer's
   std::array<GameObject*, 2> goal_{};           // at z = -50, at z = +50

@@ -1,5 +1,6 @@
 #include "match/in_game_state.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -164,6 +165,11 @@ bool InGameState_Script::last_touch_was_users() const {
   }
   // Nobody has touched the ball since the kick-off, so the side that kicked off put it out.
   return halfKickedOffByUsers_;
+}
+
+float InGameState_Script::GoalPauseLeft() const {
+  if (state != GOAL) return 0;
+  return std::max(timeToChangeState, 0.0f) + std::max(timeToKickOff, 0.0f);
 }
 
 void InGameState_Script::frame_step() {

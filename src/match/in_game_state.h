@@ -66,17 +66,20 @@ class InGameState_Script : public kick::Behaviour {
   void set_state(InGameState next);
   // Which side `whoLastTouched` counts for (a keeper's touch counts for its team).
   bool last_touch_was_users() const;
+  // Game seconds until the goal pause hands over to the kick-off: the hold-off still to run
+  // and the pause after it. 0 outside the goal state.
+  float GoalPauseLeft() const;
 
   // The rules the pitch's volumes and the players report to. The referee keeps its own
   // fields; the reporters only say what they saw.
   struct GoalLineCrossing {
-    kick::GameObject* line = nullptr;       // the goal-line volume the ball went through
+    kick::GameObject* line = nullptr;        // the goal-line volume the ball went through
     kick::GameObject* cornerSpot = nullptr;  // the corner spot nearer the ball
     kick::GameObject* area = nullptr;        // the corner zone at that end
     kick::GameObject* goalKickSpot = nullptr;
-    kick::GameObject* keeper = nullptr;      // the keeper defending that end
+    kick::GameObject* keeper = nullptr;  // the keeper defending that end
   };
-  void BallOutOverTouchLine();                       // in open play: a throw-in after the hold-off
+  void BallOutOverTouchLine();                        // in open play: a throw-in after the hold-off
   void BallOverGoalLine(const GoalLineCrossing& at);  // in open play: a corner or goal kick
   void GoalScoredAgainst(kick::GameObject* keeper);   // the ball is in this keeper's goal
   void SendPlayerBack(kick::GameObject& body);        // a player strayed off the pitch in open play
