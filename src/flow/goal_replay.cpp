@@ -273,7 +273,9 @@ void GoalReplay::Play() {
   kick::Transform& t = own->transform();
   const float side = focus_.x * cameraSideways;
   t.set_position({cameraPlace.x + side, cameraPlace.y, goalSign_ * (goalLine + cameraPlace.z)});
-  t.look_at(focus_);
+  // Aimed a little up the pitch from the ball: with the ball in the net the picture shows the
+  // goal and the play before it rather than the stands under the camera.
+  t.look_at(focus_ - kick::Vec3{0, 0, goalSign_ * cameraLead});
 }
 
 kick::Vec3 GoalReplay::GhostBall() const {

@@ -58,6 +58,7 @@ class GoalReplay : public kick::Behaviour {
   float goalLine = 50;                // the goal lines' distance from the centre spot
   kick::Vec3 cameraPlace{0, 11, 16};  // above and behind the goal line scored over
   float cameraSideways = 0.5f;        // share of the ball's x the camera slides along
+  float cameraLead = 6;               // metres up the pitch from the ball it aims at
 
  private:
   struct GhostNet {

@@ -13,6 +13,7 @@
 
 #include "content/content.h"
 #include "content/match_scene.h"
+#include "flow/crowd_ambience.h"
 #include "flow/play_recorder.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
@@ -210,6 +211,11 @@ TEST(GoalReplay, ShowsOnlyItsGhostsAndOverlayThenPutsEverythingBack) {
     if (c->is_root() && c->enabled()) EXPECT_EQ(c->name(), "GoalReplayScreen");
   EXPECT_TRUE(m.engine.gui().hidden());
   EXPECT_TRUE(m.engine.gui().commands().empty());
+
+  // The cheer is short: the stands roar on over the replay.
+  auto* crowd = m.engine.find_object_of_type<CrowdAmbience>();
+  m.engine.run_frames(60);
+  EXPECT_GT(crowd->level, CrowdAmbience::kQuiet);
 
   m.RunUntil([&] { return !m.replay->showing(); }, 600);
   EXPECT_EQ(m.referee().state, GOAL);
