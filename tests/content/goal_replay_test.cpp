@@ -266,3 +266,45 @@ TEST(GoalReplay, AnyKeyPressOrPadButtonEndsItAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GoalReplay, HoldsStillWhileTheMatchIsPausedAndAPressThereIsNoSkip) {
+  Match m(true);
+  m.Score(true, &m.person("Local_9"));
+  m.RunUntil([&] { return m.replay->showing(); }, 200);
+  m.engine.run_frames(30);
+  auto* camera = m.replay->camera.get();
+  const Vec3 at = camera->transform().position();
+  const kick::Quat turn = camera->transform().rotation();
+
+  m.engine.time().set_time_scale(0);  // as the pause does
+  m.input.queue.push_back([](kick::Input& in) { in.touch_down(0, {640, 360}); });
+  m.engine.run_frames(120);
+  EXPECT_TRUE(m.replay->showing());
+  EXPECT_EQ(camera->transform().position(), at);
+  EXPECT_EQ(camera->transform().rotation(), turn);
+
+  m.input.queue.push_back([](kick::Input& in) { in.touch_up(0, {640, 360}); });
+  m.engine.time().set_time_scale(1);
+  m.engine.run_frames(30);
+  EXPECT_TRUE(m.replay->showing()) << "it goes on where it was";
+  EXPECT_NE(camera->transform().rotation(), turn);
+}
+
+TEST(GoalReplay, LeavingTheMatchMidReplayLeavesNothingOfItSwitchedOff) {
+  Match m(true);
+  m.Score(true, &m.person("Local_9"));
+  m.RunUntil([&] { return m.replay->showing(); }, 200);
+  auto* messages = m.engine.find_with_tag("MessageSystem")->get_component<kick::Canvas>();
+  ASSERT_FALSE(messages->enabled());
+  ASSERT_TRUE(m.engine.gui().hidden());
+
+  m.engine.load_scene_now(kSceneIndex);  // a restart from the pause screen
+  EXPECT_FALSE(m.engine.gui().hidden()) << "the GUI pass outlives the scene";
+  EXPECT_TRUE(messages->enabled()) << "the message panel outlives the scene";
+  m.engine.run_frames(60);
+  EXPECT_FALSE(m.engine.find_object_of_type<GoalReplay>()->showing());
+}
+
+}  // namespace
