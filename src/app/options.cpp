@@ -54,6 +54,13 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
       ->option_text("FILE");
   sim->add_option("--data-dir", sim_data_dir, "Store results here (default: nothing is kept)")
       ->option_text("DIR");
+  std::string difficulty;
+  sim->add_option("--difficulty", difficulty,
+                  "How the computer plays: easy, normal or hard (default: the stored setting)")
+      ->option_text("LEVEL")
+      ->check([](const std::string& text) {
+        return ParseDifficulty(text) ? std::string() : "--difficulty: easy, normal or hard";
+      });
   sim->add_flag("--verbose", [&](int64_t) { out.sim.quiet = false; }, "Print diagnostic lines too");
 
   auto* bench = cli.add_subcommand("render-bench", "Measure the renderer in an offscreen GL context");
@@ -110,6 +117,7 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   if (*sim) {
     out.command = "sim";
     if (!events.empty()) out.sim.events = events;
+    if (!difficulty.empty()) out.sim.difficulty = ParseDifficulty(difficulty);
     if (!sim_data_dir.empty())
       out.sim.data_dir = sim_data_dir;
     else if (out.data_dir)

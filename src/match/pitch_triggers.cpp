@@ -36,10 +36,12 @@ void Banda_Script::trigger_enter(kick::Collider& other) {
   // A body is its solid collider: a player's tap volume riding along is not a second body
   // (it would whistle twice for one player).
   if (other.is_trigger()) return;
-  play_sound("Whistle");
   InGameState_Script* ref = referee.get();
-  if (!ref || !sphere) return;
   kick::GameObject& body = other.game_object();
+  // The referee placing the thrower on the line is no reason to whistle again.
+  if (ref && ref->PlacedForRestart(body)) return;
+  play_sound("Whistle");
+  if (!ref || !sphere) return;
   if (body.compare_tag(match_tags::kBall))
     ref->BallOutOverTouchLine();
   else

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "window/web_text_entry.h"
 
 namespace kick::window {
 namespace {
@@ -331,6 +332,7 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
 void SdlInput::install_text_entry(Input& input) {
   SDL_Window* window = window_;
   input.set_text_entry_hook([window](bool on, const Rect& area) {
+    web_text_entry(on);
     if (!on) {
       SDL_StopTextInput();
       return;

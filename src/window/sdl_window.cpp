@@ -19,9 +19,11 @@ struct ContextKind {
   const char* name;
 };
 
-// In order of preference: the renderer's shaders compile for both.
+// In order of preference: the renderer's shaders compile for both. A page has WebGL2 only.
 constexpr ContextKind kKinds[] = {
+#ifndef __EMSCRIPTEN__
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+#endif
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
 };
 
@@ -138,7 +140,11 @@ std::string what_is_offered(const WindowOptions& options, const std::string& win
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
   // With no display server SDL might take over the console's graphics device; that, or any
   // other driver, only when asked for by name.
+#ifdef __EMSCRIPTEN__
+  const bool driver_chosen = true;  // the page's canvas is the display
+#else
   const bool driver_chosen = env_set("SDL_VIDEODRIVER");
+#endif
   if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
     *error = kNoDisplayMessage;
     return nullptr;

@@ -174,9 +174,12 @@ TEST_F(ConfigFile, OnlyARegularFileOfAtMostAMegabyteIsRead) {
   }
   std::ofstream(locked) << "{}";
   fs::permissions(locked, fs::perms::none);
-  std::vector<Case> cases = {{fifo, "not a regular file"},
-                             {dir, "not a regular file"},
-                             {big, "larger than 1048576 bytes"}};
+  std::vector<Case> cases = {{dir, "not a regular file"}, {big, "larger than 1048576 bytes"}};
+#ifndef __EMSCRIPTEN__
+  // Under node the web build's file layer shows a FIFO as a plain empty file (and a page
+  // has no FIFOs at all).
+  cases.push_back({fifo, "not a regular file"});
+#endif
   if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads anything
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());

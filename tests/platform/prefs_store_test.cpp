@@ -15,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/prefs_test_support.h"
+#include "support/web_skip.h"
 
 namespace kick {
 namespace {
@@ -141,6 +142,7 @@ TEST(PrefsStore, ChangesMadeOutsideAreSeenAtOnce) {
 // A child writes as fast as it can and reports each write once the call has returned;
 // whatever it reported must be in the file after it is killed without warning.
 TEST(PrefsStore, EveryReturnedWriteSurvivesSigkill) {
+  SKIP_ON_WEB("kills a writer in another process (fork)");
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   constexpr int kEnough = 3000;  // past a few WAL checkpoints
@@ -318,6 +320,7 @@ TEST(PrefsStore, UnusableLocationFallsBackToMemoryWithOneLogLine) {
 // A full disk, played by a file-size limit in a child process: writes fail with a single
 // log line, reads keep working, and the file is not mistaken for a damaged one.
 TEST(PrefsStore, FullDiskLogsOnceAndKeepsTheFile) {
+  SKIP_ON_WEB("fills the disk in another process (fork, a file size limit)");
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/store/browser_sync.h"
 
 namespace kick {
 namespace {
@@ -298,6 +299,7 @@ int PrefsStore::run(sqlite3_stmt* Statements::*which, bool is_write, Bind bind, 
     sqlite3_clear_bindings(s);
     if (rc == SQLITE_DONE) {
       (is_write ? write_failing_ : read_failing_) = false;
+      if (is_write && persistent_) sync_saved_files();
       return rc;
     }
     if (is_damage(rc) && persistent_ && !retried) {
