@@ -286,13 +286,17 @@ kick::Vec3 GoalReplay::GhostBall() const {
 
 std::string GoalReplay::ScorerName() const {
   const InGameState_Script* rules = referee.get();
-  const bool users = rules && rules->scoredbylocal;
-  std::string name;
-  if (kick::GameObject* scorer = recorder ? recorder->LastTouchOf(users) : nullptr)
-    if (nameOf) name = nameOf(*scorer);
-  // No name to show (a keeper, or nobody of that side had the ball): the side's own.
-  if (name.empty()) name = users ? Constants::TeamName : Constants::Opponent;
-  return name;
+  if (!rules) return "";
+  // The same man the goal's event names: the last to strike or touch the ball.
+  const kick::GameObject* scorer = rules->goalScorer.get();
+  const bool own_goal = rules->goalSituation == PlayRecord::Situation::OwnGoal;
+  std::string name = scorer && nameOf ? nameOf(*scorer) : std::string();
+  // No name to show (a keeper, or nobody struck the ball): the side he plays for.
+  if (name.empty()) {
+    const bool users = scorer ? match_tags::IsUsersSide(*scorer) : rules->scoredbylocal;
+    name = users ? Constants::TeamName : Constants::Opponent;
+  }
+  return own_goal ? name + " (OWN GOAL)" : name;
 }
 
 bool GoalReplay::AnyInput() const {

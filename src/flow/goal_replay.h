@@ -48,7 +48,7 @@ class GoalReplay : public kick::Behaviour {
   void Skip();  // back to the live match now
 
   kick::Ref<InGameState_Script> referee;  // the goal pause and the score
-  kick::Ref<PlayRecorder> recorder;       // the kept frames and the last touches
+  kick::Ref<PlayRecorder> recorder;       // the kept frames
   kick::Ref<kick::Camera> camera;         // the replay's own; its object is off between replays
   kick::Ref<kick::GameObject> screen;     // the overlay's canvas, off between replays
   kick::Ref<kick::Text> scorerText;       // the scorer's name

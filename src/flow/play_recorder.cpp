@@ -4,7 +4,6 @@
 
 #include "match/in_game_state.h"
 #include "match/sphere.h"
-#include "match/tags.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 
@@ -49,52 +48,6 @@ void PlayRecorder::Clear() {
 const PlayRecorder::Pose& PlayRecorder::pose(int64_t frame, size_t track) const {
   const int64_t row = frame % kFrames;
   return ring_[static_cast<size_t>(row) * tracks_.size() + track];
-}
-
-kick::GameObject* PlayRecorder::LastTouchOf(bool users) const {
-  return (users ? lastUsers_ : lastRivals_).get();
-}
-
-void PlayRecorder::Touched(kick::GameObject* who) {
-  if (!who) return;
-  if (match_tags::IsUsersSide(*who))
-    lastUsers_ = who;
-  else if (match_tags::IsRivalsSide(*who))
-    lastRivals_ = who;
-}
-
-void PlayRecorder::frame_step() {
-  InGameState_Script* rules = referee.get();
-  if (!rules) return;
-  // Only changes count: a touch long ago must not win over a newer one of the same side.
-  if (rules->state != seenState_) {
-    seenState_ = rules->state;
-    switch (rules->state) {
-      case PREPARE_TO_KICK_OFF:
-        // What came before a kick-off scores nothing after it.
-        lastUsers_.reset();
-        lastRivals_.reset();
-        break;
-      case THROW_IN_DOING:
-      case CORNER_DOING:
-        Touched(rules->candidateToThrowIn.get());
-        break;
-      case GOAL_KICK_RUNNING:
-        Touched(rules->goalKeeper.get());
-        break;
-      default:
-        break;
-    }
-  }
-  if (kick::GameObject* toucher = rules->lastTouched.get(); toucher != seenToucher_) {
-    seenToucher_ = toucher;
-    Touched(toucher);
-  }
-  kick::GameObject* owner = rules->sphere ? rules->sphere->owner.get() : nullptr;
-  if (owner != seenOwner_) {
-    seenOwner_ = owner;
-    Touched(owner);
-  }
 }
 
 void PlayRecorder::after_frame_step() {

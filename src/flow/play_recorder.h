@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the last seconds of play for the goal replay: every fixed frame of running game time,
 // the world pose of each part drawn that moves (the ball and its shadow, every figure's parts
-// and blob shadows) in a ring of frames, and who of each side last had the ball.
+// and blob shadows) in a ring of frames.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,6 @@ class PlayRecorder : public kick::Behaviour {
   };
 
   void start() override;
-  void frame_step() override;
   void after_frame_step() override;
 
   // Every mesh under `root` (itself included) becomes a track. Forgets the kept frames.
@@ -44,22 +43,12 @@ class PlayRecorder : public kick::Behaviour {
   const Pose& pose(int64_t frame, size_t track) const;
   size_t memory_bytes() const { return ring_.capacity() * sizeof(Pose); }
 
-  // The player or keeper of a side who last had the ball since the last kick-off: touched it,
-  // carried it or took a set piece with it. Null if none of that side has.
-  kick::GameObject* LastTouchOf(bool users) const;
-
   kick::Ref<InGameState_Script> referee;  // its ball, shadow, players and keepers are tracked
   bool paused = false;                    // set while a replay plays the kept frames
 
  private:
-  void Touched(kick::GameObject* who);
-
   std::vector<kick::Ref<kick::MeshRenderer>> tracks_;
   std::vector<Pose> ring_;  // kFrames rows of one pose per track
   int64_t recorded_ = 0;
   int64_t kept_ = 0;
-  kick::Ref<kick::GameObject> lastUsers_, lastRivals_;
-  kick::GameObject* seenToucher_ = nullptr;  // the referee's last touch as last seen
-  kick::GameObject* seenOwner_ = nullptr;    // the ball's owner as last seen
-  int seenState_ = -1;                       // the referee's phase as last seen
 };

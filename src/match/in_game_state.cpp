@@ -763,7 +763,9 @@ void InGameState_Script::GoalScoredAgainst(kick::GameObject* keeper_of_goal) {
     }
     if (side) {
       const std::string scorer = record_.striker_name();
+      goalScorer = record_.striker();
       const PlayRecord::Situation how = record_.Scored(scoredbylocal);
+      goalSituation = how;
       engine().events().emit("goal", {{"side", side},
                                       {"score_local", score_local},
                                       {"score_visiting", score_visiting},

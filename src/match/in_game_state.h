@@ -126,6 +126,8 @@ class InGameState_Script : public kick::Behaviour {
   int score_local = 0;                      // goals of the user's team
   int score_visiting = 0;                   // goals of the opponents
   kick::Ref<ScorerTimeHUD> scorerTime;      // the match clock
+  ObjectRef goalScorer;                     // the last goal's "by": its last striker or toucher
+  PlayRecord::Situation goalSituation = PlayRecord::Situation::Shot;  // how the last goal came
   int bFirstHalf = 0;                       // 0 first half, 1 half-time whistled, 2 second half
   int GameMatchTime = 4;                    // match length parameter, minutes
   std::shared_ptr<kick::Material> localMaterial;  // kit of the user's team

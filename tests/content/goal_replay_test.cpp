@@ -1,6 +1,6 @@
 // The goal replay in the real match scene: it plays inside the referee's goal pause and never
 // moves the referee's frames, draws only its ghosts and overlay while it shows, names the
-// scoring side's last toucher, ends on any input, and leaves everything as it found it.
+// goal event's scorer, ends on any input, and leaves everything as it found it.
 
 #include "flow/goal_replay.h"
 
@@ -91,13 +91,15 @@ class Match {
 
   // `toucher` plays the ball last, as a contact would report it, and the ball goes into the
   // goal at +z (the user's side scores) or -z. Returns once the referee has seen it.
+  // The ball is taken off whoever had it first, so nobody else touches it on its way in.
   void Score(bool users, GameObject* toucher, GameObject* then = nullptr) {
-    if (toucher) referee().BallTouchedBy(*toucher);
-    engine.step_frame();
-    if (then) referee().BallTouchedBy(*then);
-    GameObject& ball = referee().sphere->game_object();
+    Sphere& sphere = *referee().sphere;
+    sphere.set_owner(nullptr);
+    GameObject& ball = sphere.game_object();
     ball.transform().set_position({0.5f, kPitchY + 0.6f, users ? 51.0f : -51.0f});
     ball.get_component<kick::RigidBody>()->set_velocity(Vec3(0));
+    if (toucher) referee().BallTouchedBy(*toucher);
+    if (then) referee().BallTouchedBy(*then);
     RunUntil([&] { return referee().state == GOAL; }, 10);
   }
 
@@ -223,15 +225,38 @@ TEST(GoalReplay, ShowsOnlyItsGhostsAndOverlayThenPutsEverythingBack) {
   EXPECT_FALSE(m.engine.find("GoalReplayScreen")) << "the overlay is off again";
 }
 
-TEST(GoalReplay, NamesTheScoringSidesLastTouchAndTheScore) {
+// The name over the replay is the man the goal's event gives as "by".
+TEST(GoalReplay, NamesTheGoalEventsScorerAndTheScore) {
+  struct Case {
+    const char* what;
+    bool users;  // the ball goes in at the rivals' end
+    const char* toucher;
+    const char* then;
+    const char* by;
+    const char* shown;
+    const char* score;
+  };
+  const Case cases[] = {
+      // A keeper's touch on its way in leaves the goal to the striker.
+      {"through the keeper", true, "Local_9", "Keeper_Oponent", "Local_9", "Marlow",
+       "Los Ninos FC   1 - 0   Brazil"},
+      {"an own goal", false, "Local_9", nullptr, "Local_9", "Marlow (OWN GOAL)",
+       "Los Ninos FC   1 - 1   Brazil"},
+  };
   Match m(true);
-  auto* scorer = m.replay->scorerText.get();
-  // A keeper's save that still goes in leaves the goal to the striker.
-  m.Score(true, &m.person("Local_9"), &m.person("Keeper_Oponent"));
-  m.RunUntil([&] { return m.replay->showing(); }, 200);
-  EXPECT_EQ(scorer->text, "Marlow");
-  EXPECT_EQ(m.replay->scoreText->text, "Los Ninos FC   1 - 0   Brazil");
-  m.replay->Skip();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.Score(c.users, &m.person(c.toucher), c.then ? &m.person(c.then) : nullptr);
+    std::string goal;
+    for (const std::string& line : m.events)
+      if (line.find("\"type\":\"goal\"") != std::string::npos) goal = line;
+    EXPECT_THAT(goal, testing::HasSubstr(std::string("\"by\":\"") + c.by + "\""));
+    m.RunUntil([&] { return m.replay->showing(); }, 200);
+    EXPECT_EQ(m.replay->scorerText->text, c.shown);
+    EXPECT_EQ(m.replay->scoreText->text, c.score);
+    m.replay->Skip();
+    m.KickOff();
+  }
 }
 
 TEST(GoalReplay, AnyKeyPressOrPadButtonEndsItAtOnce) {

@@ -1,13 +1,9 @@
-// The recorder keeps the newest frames of running play, each part's pose as it was drawn, and
-// who of each side last had the ball since the kick-off.
+// The recorder keeps the newest frames of running play, each part's pose as it was drawn.
 
 #include "flow/play_recorder.h"
 
 #include <gtest/gtest.h>
 
-#include "match/in_game_state.h"
-#include "match/mini_match.h"
-#include "match/stand_ins.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 
@@ -27,12 +23,6 @@ class Recorder : public ::testing::Test {
  protected:
   Recorder() {
     auto batch = engine.batch();
-    match.AddReferee();
-    match.AddBall({});
-    user = &match.AddPlayer({.name = "Local_9", .tag = match_tags::kUserTeam}).game_object();
-    rival = &match.AddPlayer({.name = "Visit_10", .tag = match_tags::kRivalTeam}).game_object();
-    keeper =
-        &match.AddKeeper({.name = "Keeper_Oponent", .tag = match_tags::kRivalKeeper}).game_object();
     runner = &engine.create_object("Runner");
     runner->add_component<Runner>();
     runner->add_component<kick::MeshRenderer>().mesh = std::make_shared<kick::Mesh>();
@@ -41,10 +31,6 @@ class Recorder : public ::testing::Test {
   }
 
   kick::Engine engine;
-  mini_match::MiniMatch<StandInPlayer, StandInKeeper> match{engine};
-  kick::GameObject* user = nullptr;
-  kick::GameObject* rival = nullptr;
-  kick::GameObject* keeper = nullptr;
   kick::GameObject* runner = nullptr;
   PlayRecorder* recorder = nullptr;
 };
@@ -78,37 +64,6 @@ TEST_F(Recorder, KeepsTheNewestFramesOfRunningPlayInAFixedRing) {
 
   recorder->Clear();
   EXPECT_EQ(recorder->oldest(), recorder->recorded());
-}
-
-TEST_F(Recorder, RemembersEachSidesLastTouchUntilTheKickOff) {
-  recorder->referee = match.referee;
-  InGameState_Script& referee = *match.referee;
-  referee.state = PLAYING;
-  engine.step_frame();
-  EXPECT_EQ(recorder->LastTouchOf(true), nullptr);
-
-  referee.BallTouchedBy(*user);
-  engine.step_frame();
-  referee.BallTouchedBy(*keeper);  // a keeper's touch counts for its side
-  engine.step_frame();
-  EXPECT_EQ(recorder->LastTouchOf(true), user);
-  EXPECT_EQ(recorder->LastTouchOf(false), keeper);
-
-  // Carrying the ball counts, and so does taking a set piece.
-  match.ball->set_owner(rival);
-  engine.step_frame();
-  EXPECT_EQ(recorder->LastTouchOf(false), rival);
-  match.ball->set_owner(nullptr);
-  referee.candidateToThrowIn = keeper;
-  referee.state = CORNER_DOING;
-  engine.step_frame();
-  EXPECT_EQ(recorder->LastTouchOf(false), keeper);
-  EXPECT_EQ(recorder->LastTouchOf(true), user);
-
-  referee.state = PREPARE_TO_KICK_OFF;
-  engine.step_frame();
-  EXPECT_EQ(recorder->LastTouchOf(true), nullptr) << "nothing before a kick-off counts after it";
-  EXPECT_EQ(recorder->LastTouchOf(false), nullptr);
 }
 
 }  // namespace
