@@ -126,8 +126,6 @@ class InGameState_Script : public kick::Behaviour {
   int score_local = 0;                      // goals of the user's team
   int score_visiting = 0;                   // goals of the opponents
   kick::Ref<ScorerTimeHUD> scorerTime;      // the match clock
-  ObjectRef goalScorer;                     // the last goal's "by": its last striker or toucher
-  PlayRecord::Situation goalSituation = PlayRecord::Situation::Shot;  // how the last goal came
   int bFirstHalf = 0;                       // 0 first half, 1 half-time whistled, 2 second half
   int GameMatchTime = 4;                    // match length parameter, minutes
   std::shared_ptr<kick::Material> localMaterial;  // kit of the user's team
@@ -135,6 +133,9 @@ class InGameState_Script : public kick::Behaviour {
   // The keepers' kits, tinted at LoadTeams to clash with neither side nor each other.
   std::shared_ptr<kick::Material> localKeeperMaterial;
   std::shared_ptr<kick::Material> visitKeeperMaterial;
+  // The last goal's "by" (its last to strike or touch the ball) and how it came.
+  ObjectRef goalScorer;
+  PlayRecord::Situation goalSituation = PlayRecord::Situation::Shot;
 
  private:
   void Playing();
