@@ -222,7 +222,14 @@ GameObject& BuildMainMenu(kick::Engine& e) {
                           Bind(menu, &MainMenuHandler::PlayButton), {380, 96});
   play.default_focus = true;
 
-  // The settings drop-down, top right: the gear and, below it when open, the two switches.
+  // The settings drop-down, top right: the gear and, below it when open, the music and
+  // effects switches and the difficulty.
+  // An opaque panel under the open drop-down keeps the card below from showing through
+  // its items and from taking their near misses.
+  auto& drop_down = Child(e, "DropDownPanel", root);
+  Place(drop_down, {1, 1}, {-128, -278}, {240, 332});
+  Fill(drop_down, kPanel, true);
+  menu.dropDownPanel = &drop_down;
   IconButton(e, root, "SettingDropDownButton", menu_resources::kSettings, {1, 1}, {-64, -64}, 88,
              Bind(menu, &MainMenuHandler::SettingDropDownButton));
   menu.musicButton = &IconButton(e, root, "MusicButton", menu_resources::kMusicOn, {1, 1},
@@ -231,6 +238,14 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   menu.sfxButton = &IconButton(e, root, "SfxButton", menu_resources::kSfxOn, {1, 1}, {-64, -256},
                                80, Bind(menu, &MainMenuHandler::SfxButton))
                         .game_object();
+  auto& heading = Child(e, "DifficultyHeading", drop_down);
+  Place(heading, {0.5f, 0.0f}, {0, 112}, {220, 32});
+  Label(e, heading, "DIFFICULTY", 26, kSoft);
+  auto& difficulty = MakeButton(e, root, "DifficultyButton", "NORMAL", {1, 1}, {-128, -390},
+                                Bind(menu, &MainMenuHandler::DifficultyButton), {216, 72});
+  menu.difficultyButton = &difficulty.game_object();
+  if (GameObject* caption = difficulty.game_object().find_child("Caption"))
+    menu.difficultyLabel = caption->get_component<kick::Text>();
 
   // The outward links are there only when the deployment gives their addresses.
   const GameSettings& settings = GameSettings::current();

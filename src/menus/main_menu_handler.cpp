@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
+#include "progress/difficulty.h"
 #include "progress/game_settings.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
@@ -23,6 +24,16 @@ const RunState::Reset kForgetMainMenu([] {
 
 namespace {
 
+// The difficulty's caption on the settings drop-down.
+const char* DifficultyCaption(Difficulty d) {
+  switch (d) {
+    case Difficulty::Easy: return "EASY";
+    case Difficulty::Hard: return "HARD";
+    case Difficulty::Normal: break;
+  }
+  return "NORMAL";
+}
+
 void ReReadSwitches() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->UpdateAudioStatus();
 }
@@ -36,9 +47,12 @@ void MainMenuHandler::start() {
   ShowSwitch(musicButton.get(), PlayerPrefsManager::GetMusicStatus(), musicOnSprite,
              musicOffSprite);
   ShowSwitch(sfxButton.get(), PlayerPrefsManager::GetSfxStatus(), sfxOnSprite, sfxOffSprite);
+  ShowDifficulty();
   // The switches sit in the drop-down, which may have been left open by an earlier menu.
   if (musicButton) musicButton->set_active(DropDownOpen);
   if (sfxButton) sfxButton->set_active(DropDownOpen);
+  if (difficultyButton) difficultyButton->set_active(DropDownOpen);
+  if (dropDownPanel) dropDownPanel->set_active(DropDownOpen);
 
   const progression::CupProgress cups = progression::ReadCupProgress();
   percentChampion = cups.championship;
@@ -68,6 +82,10 @@ void MainMenuHandler::ShowSwitch(kick::GameObject* button, bool on,
   if (!button) return;
   if (auto* image = button->get_component<kick::Image>())
     image->sprite = on ? on_sprite : off_sprite;
+}
+
+void MainMenuHandler::ShowDifficulty() {
+  if (difficultyLabel) difficultyLabel->text = DifficultyCaption(PlayerPrefsManager::GetDifficulty());
 }
 
 bool MainMenuHandler::Leave() {
@@ -129,10 +147,20 @@ void MainMenuHandler::SfxButton() {
   menus::PlaySfx("DefaultButtonSfx");  // after the switch: silent once effects are off
 }
 
+void MainMenuHandler::DifficultyButton() {
+  // Easy, Normal, Hard and round again; the next match plays the new one.
+  const int next = (static_cast<int>(PlayerPrefsManager::GetDifficulty()) + 1) % 3;
+  PlayerPrefsManager::SetDifficulty(static_cast<Difficulty>(next));
+  ShowDifficulty();
+  menus::PlaySfx("DefaultButtonSfx");
+}
+
 void MainMenuHandler::SettingDropDownButton() {
   menus::PlaySfx("DefaultButtonSfx");
   if (musicButton) musicButton->set_active(!DropDownOpen);
   if (sfxButton) sfxButton->set_active(!DropDownOpen);
+  if (difficultyButton) difficultyButton->set_active(!DropDownOpen);
+  if (dropDownPanel) dropDownPanel->set_active(!DropDownOpen);
   DropDownOpen = !DropDownOpen;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The main menu: the menu music, the music and effects switches in a settings drop-down,
+// The main menu: the menu music, the music and effects switches and the difficulty in a
+// settings drop-down,
 // both cups' progress, the ways into the friendly match, the championship and the world
 // cup, the outward links, a promoted-game icon, and the quit prompt on the back key.
 
@@ -32,6 +33,7 @@ class MainMenuHandler : public kick::Behaviour {
   void PlayButton();
   void MusicButton();
   void SfxButton();
+  void DifficultyButton();
   void SettingDropDownButton();
   void PrivacyPolicy();
   void FacebookButton();
@@ -45,6 +47,9 @@ class MainMenuHandler : public kick::Behaviour {
 
   kick::Ref<kick::GameObject> musicButton;       // the music switch (an image)
   kick::Ref<kick::GameObject> sfxButton;         // the effects switch (an image)
+  kick::Ref<kick::GameObject> difficultyButton;  // the difficulty, turned on each press
+  kick::Ref<kick::Text> difficultyLabel;         // its caption: EASY, NORMAL or HARD
+  kick::Ref<kick::GameObject> dropDownPanel;     // behind the open drop-down's items
   std::shared_ptr<kick::Sprite> musicOffSprite;  // the music switch when off
   std::shared_ptr<kick::Sprite> musicOnSprite;   // and on
   std::shared_ptr<kick::Sprite> sfxOffSprite;    // the effects switch when off
@@ -62,6 +67,7 @@ class MainMenuHandler : public kick::Behaviour {
  private:
   // Leaves for another screen: the menu goes, and nothing else may be pressed meanwhile.
   bool Leave();
+  void ShowDifficulty();
   void ShowSwitch(kick::GameObject* button, bool on, const std::shared_ptr<kick::Sprite>& on_sprite,
                   const std::shared_ptr<kick::Sprite>& off_sprite);
 

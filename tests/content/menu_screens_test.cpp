@@ -38,7 +38,7 @@ TEST_F(MenuScreens, EveryScreenHasItsButtonsByTheNamesOfTheirActions) {
   const std::vector<std::pair<const char*, std::vector<std::string>>> screens_and_buttons = {
       {screens::kMainMenu,
        {"VsMode", "ChampionShip", "WorldCup", "PlayButton", "SettingDropDownButton",
-        "MusicButton", "SfxButton"}},
+        "MusicButton", "SfxButton", "DifficultyButton"}},
       {screens::kStartupTeamName, {"OkButton"}},
       {screens::kStartupChooseTeam,
        {"BELGIUM", "FRANCE", "BRAZIL", "ENGLAND", "PORTUGAL", "SPAIN", "ARGENTINA", "URUGUAY",

@@ -3,6 +3,7 @@
 #include "platform/render/render_data.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "progress/difficulty.h"
 #include "progress/progression.h"
 
 namespace menus_test {
@@ -33,6 +34,8 @@ class MainMenu : public MenusTest {
     m.musicButton = &engine.create_object("music", &root);
     m.musicButton->add_component<kick::Image>();
     m.sfxButton = &engine.create_object("sfx", &root);
+    m.difficultyButton = &engine.create_object("difficulty", &root);
+    m.difficultyLabel = &m.difficultyButton->add_component<kick::Text>();
     m.QuitMenu = [](kick::Engine& e) -> kick::GameObject& {
       auto& prompt = e.create_object("QuitMenu");
       prompt.add_component<QuitMenuHandler>();
@@ -98,6 +101,30 @@ TEST_F(MainMenu, TheSwitchesAreStoredAndTheDropDownKeepsItsState) {
   EXPECT_TRUE(next.musicButton->active_self());  // still open for the next menu
   next.SettingDropDownButton();
   EXPECT_FALSE(next.musicButton->active_self());
+}
+
+// The difficulty sits in the drop-down with the switches, goes round the three settings
+// and is stored for the matches that follow.
+TEST_F(MainMenu, TheDifficultyGoesRoundAndIsStored) {
+  MainMenuHandler& m = Open();
+  engine.step_frame();
+  EXPECT_FALSE(m.difficultyButton->active_self());
+  m.SettingDropDownButton();
+  EXPECT_TRUE(m.difficultyButton->active_self());
+  EXPECT_EQ(m.difficultyLabel->text, "NORMAL");  // a fresh store plays Normal
+  const std::pair<Difficulty, const char*> round[] = {
+      {Difficulty::Hard, "HARD"}, {Difficulty::Easy, "EASY"}, {Difficulty::Normal, "NORMAL"}};
+  for (const auto& [stored, caption] : round) {
+    m.DifficultyButton();
+    EXPECT_EQ(PlayerPrefsManager::GetDifficulty(), stored);
+    EXPECT_EQ(m.difficultyLabel->text, caption);
+  }
+  PlayerPrefsManager::SetDifficulty(Difficulty::Easy);
+  engine.destroy(m.game_object());
+  MainMenuHandler& next = Open();
+  engine.step_frame();
+  EXPECT_EQ(next.difficultyLabel->text, "EASY");  // read back when the menu opens
+  EXPECT_TRUE(next.difficultyButton->active_self());
 }
 
 TEST_F(MainMenu, TheBackKeyOpensOneQuitPromptAtATime) {
