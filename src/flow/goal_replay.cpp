@@ -276,6 +276,10 @@ void GoalReplay::Play() {
   // Aimed a little up the pitch from the ball: with the ball in the net the picture shows the
   // goal and the play before it rather than the stands under the camera.
   t.look_at(focus_ - kick::Vec3{0, 0, goalSign_ * cameraLead});
+  // Play far up the pitch is drawn closer, so the build-up is not a scatter of small figures.
+  const float distance = std::max(glm::length(focus_ - t.position()), 1.0f);
+  own->field_of_view =
+      std::clamp(glm::degrees(2 * std::atan(viewHeight / 2 / distance)), narrowestView, widestView);
 }
 
 kick::Vec3 GoalReplay::GhostBall() const {

@@ -59,6 +59,9 @@ class GoalReplay : public kick::Behaviour {
   kick::Vec3 cameraPlace{0, 11, 16};  // above and behind the goal line scored over
   float cameraSideways = 0.5f;        // share of the ball's x the camera slides along
   float cameraLead = 6;               // metres up the pitch from the ball it aims at
+  float viewHeight = 24;              // metres the picture spans at the ball, up to the widest
+  float widestView = 40;              // degrees of the camera's field of view, near the goal
+  float narrowestView = 20;           // and far up the pitch
 
  private:
   struct GhostNet {
