@@ -60,6 +60,8 @@ constexpr float kVolumeFace = kOverTheLine + kBallRadius;
 constexpr float kVolumeTop = kPitchY + 10.0f;  // lofted balls out of play are noticed too
 constexpr float kBoardsX = 37.0f;              // inside faces of the boards
 constexpr float kBoardsZ = 56.3f;
+constexpr float kStandsZ = kHalfLength - 16;  // the long stands' reach along the touch lines
+constexpr float kStandsX = kHalfWidth - 16;   // and the end stands' behind the goals
 constexpr float kPostCentre = kGoalHalfWidth + kPostWidth / 2;
 constexpr float kNetOutside = kPostCentre + kPostWidth / 2 + 0.1f;  // outer face of the side nets
 constexpr float kNetBackOutside = kGoalDepth + 0.1f;                // behind the line
@@ -561,13 +563,26 @@ class MatchBuilder {
       board(side < 0 ? "Boards_Local" : "Boards_Oponent",
             {0, kPitchY + h / 2, side * (kBoardsZ + t / 2)}, {2 * kBoardsX + 2 * t, h, t});
     }
+    // Ground under the stands and round the corners, beyond the pitch's own grass (which
+    // ends just past the boards), so a camera out there sees no edge of the world.
+    auto apron = NewMaterial("apron", nullptr, {0.27f, 0.34f, 0.24f, 1});
+    const float grass_x = kHalfWidth + 6, grass_z = kHalfLength + 8;
+    const float far_x = 60, far_z = 80;
+    for (float side : {-1.0f, 1.0f}) {
+      Draw(Object("Apron", {side * (grass_x + far_x) / 2, 0, 0}),
+           content::MakeQuadXZ(far_x - grass_x, 2 * far_z, kPitchY - 0.01f), apron);
+      Draw(Object("Apron", {0, 0, side * (grass_z + far_z) / 2}),
+           content::MakeQuadXZ(2 * grass_x, far_z - grass_z, kPitchY - 0.01f), apron);
+    }
+    // The stands stop short of the corners: a corner's camera stands well behind the taker,
+    // past the boards, and inside a stand it would show nothing but the crowd.
     for (int tier = 0; tier < 3; ++tier) {
       float rise = 1.5f * (tier + 1), out = 3.0f * tier;
       for (float side : {-1.0f, 1.0f}) {
-        Vec3 long_size{3, rise, 2 * kBoardsZ + 8};
+        Vec3 long_size{3, rise, 2 * kStandsZ};
         Draw(Object("Stand", {side * (kBoardsX + 3 + out), kPitchY + rise / 2, 0}),
              content::MakeBox(long_size), stands);
-        Vec3 end_size{2 * kBoardsX + 8, rise, 3};
+        Vec3 end_size{2 * kStandsX, rise, 3};
         Draw(Object("Stand", {0, kPitchY + rise / 2, side * (kBoardsZ + 3 + out)}),
              content::MakeBox(end_size), stands);
       }
