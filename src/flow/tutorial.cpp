@@ -4,6 +4,7 @@
 #include "input/simple_joystick.h"
 #include "platform/animation/tween.h"
 #include "platform/core/engine.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
@@ -25,6 +26,7 @@ void TutorialManager::start() {
 
 void TutorialManager::frame_step() {
   FollowTheDevice();
+  ShowWithTheHud();
   // The keys and a gamepad do what the HUD's buttons and stick do: a pad's A presses Space,
   // its X and right trigger left Ctrl, its stick and the arrows move the named axes.
   const kick::Input& in = engine().input();
@@ -47,8 +49,18 @@ void TutorialManager::FollowTheDevice() {
     if (kick::GameObject* p = pointer.get()) p->set_active(device == kick::Device::Touch);
 }
 
+void TutorialManager::ShowWithTheHud() {
+  // It points at the stick and the buttons: while a screen over the match, the goal's
+  // pause or the whistle's wait keeps them hidden, it has nothing to point at.
+  auto* group = game_object().get_component<kick::CanvasGroup>();
+  if (!group) return;
+  kick::GameObject* hud = hud_.get();
+  group->alpha = !hud || hud->active_in_hierarchy() ? 1.0f : 0.0f;
+}
+
 void TutorialManager::FollowTheHud() {
   kick::GameObject* hud = engine().find_with_tag("HudMenu", true);
+  hud_ = hud;
   if (!hud) return;
   // Each step moves on when the player does what it asks, and only at that step.
   kick::Ref<TutorialManager> self(this);

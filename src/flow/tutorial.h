@@ -42,6 +42,9 @@ class TutorialManager : public kick::Behaviour {
  private:
   void FollowTheHud();    // listens to the HUD's buttons and stick
   void FollowTheDevice();  // the words and the marker of the device in use
+  void ShowWithTheHud();   // on screen only while the controls it points at are
+
+  kick::Ref<kick::GameObject> hud_;  // the HUD the tutorial explains
 
   kick::Device shown_for_ = kick::Device::Touch;
   bool dressed_ = false;  // the words were set for shown_for_ at least once

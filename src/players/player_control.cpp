@@ -24,6 +24,9 @@ constexpr float kReversalPush = -1500.0f;  // along the reversed facing: the new
 constexpr float kCarrierRun = 4.0f;
 constexpr float kCarrierRoll = 5.0f;  // what the ball is told the carrier moves at
 constexpr float kShootingRange = 20.0f;
+// A carrier hemmed in where nobody is ahead and the goal is out of range would keep the
+// ball for as long as that lasts; after this long on it he passes whatever is ahead.
+constexpr double kLongestCarry = 7.0;
 constexpr float kTakeBelow = 0.35f;  // local height under which a touch takes the ball
 // A ball just won stays won this long: two players touching it would otherwise hand it to
 // each other every physics step, and neither could run with it.
@@ -120,7 +123,8 @@ void Player_Script::Case_Oponent_Attack() {
   Run(kCarrierRun * StaminaFactor() * Speed);
 
   timeToPass -= delta_time();
-  if (timeToPass < 0 && NoOneInFront(oponents)) {
+  const bool held_too_long = sphere && sphere->owner_age() > kLongestCarry;
+  if ((timeToPass < 0 && NoOneInFront(oponents)) || held_too_long) {
     timeToPass = engine().random().range(1.0f, 5.0f);
     set_state(PASSING);
     anim().play("pass");

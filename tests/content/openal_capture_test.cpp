@@ -119,6 +119,7 @@ TEST(OpenALCapture, DISABLED_KicksToEitherSideOnTheWaveWriter) {
 }
 
 TEST(OpenALCapture, PlacedKicksPanToTheirSideAndCarryFromTheCamerasDistance) {
+  SKIP_ON_WEB("captures OpenAL Soft's wave writer in another process and measures it with sox");
   if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
   char pattern[] = "/tmp/kick-capture-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

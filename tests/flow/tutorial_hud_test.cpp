@@ -10,6 +10,7 @@
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "platform/ui/pointer_events.h"
 #include "progress/constants.h"
@@ -75,6 +76,22 @@ TEST_F(TutorialFollowsTheHud, EachButtonAdvancesTheTutorialOnlyAtItsOwnStep) {
     EXPECT_EQ(c.pass ? Constants::pass : Constants::shoot, true);
     EXPECT_EQ(tutorial.next, c.then);
   }
+}
+
+// Over the pause screen, the result or the wait for the whistle the HUD is hidden, and the
+// tutorial pointing at its controls is hidden with it.
+TEST_F(TutorialFollowsTheHud, ItIsOnScreenOnlyWhileTheHudIs) {
+  TutorialManager& tutorial = make_tutorial(engine);
+  auto& group = tutorial.game_object().add_component<kick::CanvasGroup>();
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 1.0f);
+  hud->set_active(false);
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 0.0f);
+  EXPECT_EQ(tutorial.next, 0);  // hidden, not moved on
+  hud->set_active(true);
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 1.0f);
 }
 
 TEST_F(TutorialFollowsTheHud, ThePassShootPassSequenceCompletesTheTutorial) {

@@ -304,6 +304,19 @@ TEST_F(CarrierTest, RunsAtGoalAndNeverPassesWithEveryoneBehind) {
   EXPECT_TRUE(Sounds().empty());
 }
 
+// Hemmed in with nobody ahead and the goal out of range he would carry it for as long as
+// that lasts: after seven seconds on the ball he passes anyway.
+TEST_F(CarrierTest, PassesAfterSevenSecondsOnTheBallWhateverIsAhead) {
+  Player_Script& p = Carrier({0, kFeet, 80});
+  int frames = 0;
+  while (p.state == P::OPONENT_ATTACK && frames < 60 * 10) {
+    engine.step_frame();
+    ++frames;
+  }
+  EXPECT_EQ(p.state, P::PASSING);
+  EXPECT_NEAR(frames, 60 * 7, 2);
+}
+
 TEST_F(CarrierTest, PassesOnceSomeoneIsAheadAndTheCountdownIsOut) {
   Player_Script& p = Carrier({0, kFeet, 80});
   p.timeToPass = 0.5f;
