@@ -7,11 +7,14 @@
 
 #include "content/follow.h"
 #include "content/match_resources.h"
+#include "content/match_screens.h"
 #include "content/meshes.h"
 #include "content/player_model.h"
 #include "flow/camera_focus.h"
 #include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
+#include "flow/goal_replay.h"
+#include "flow/play_recorder.h"
 #include "input/input_controls.h"
 #include "input/joystick.h"
 #include "input/simple_joystick.h"
@@ -57,6 +60,8 @@ constexpr float kVolumeFace = kOverTheLine + kBallRadius;
 constexpr float kVolumeTop = kPitchY + 10.0f;  // lofted balls out of play are noticed too
 constexpr float kBoardsX = 37.0f;              // inside faces of the boards
 constexpr float kBoardsZ = 56.3f;
+constexpr float kStandsZ = kHalfLength - 16;  // the long stands' reach along the touch lines
+constexpr float kStandsX = kHalfWidth - 16;   // and the end stands' behind the goals
 constexpr float kPostCentre = kGoalHalfWidth + kPostWidth / 2;
 constexpr float kNetOutside = kPostCentre + kPostWidth / 2 + 0.1f;  // outer face of the side nets
 constexpr float kNetBackOutside = kGoalDepth + 0.1f;                // behind the line
@@ -148,6 +153,7 @@ class MatchBuilder {
     TouchLines();
     Surroundings();
     Hud();
+    Replay();  // last: it watches everything above through each frame
   }
 
  private:
@@ -257,9 +263,9 @@ class MatchBuilder {
     follow_ = &camera_->add_component<Camera_Script>();
     follow_->targetOffsetPos = kCameraOffset;
     follow_->inGame = referee_;
-    auto& crowd = camera_->add_component<CrowdAmbience>();
-    crowd.referee = referee_;
-    crowd.halfLength = kHalfLength;
+    crowd_ = &camera_->add_component<CrowdAmbience>();
+    crowd_->referee = referee_;
+    crowd_->halfLength = kHalfLength;
   }
 
   void Ball() {
@@ -557,13 +563,26 @@ class MatchBuilder {
       board(side < 0 ? "Boards_Local" : "Boards_Oponent",
             {0, kPitchY + h / 2, side * (kBoardsZ + t / 2)}, {2 * kBoardsX + 2 * t, h, t});
     }
+    // Ground under the stands and round the corners, beyond the pitch's own grass (which
+    // ends just past the boards), so a camera out there sees no edge of the world.
+    auto apron = NewMaterial("apron", nullptr, {0.27f, 0.34f, 0.24f, 1});
+    const float grass_x = kHalfWidth + 6, grass_z = kHalfLength + 8;
+    const float far_x = 60, far_z = 80;
+    for (float side : {-1.0f, 1.0f}) {
+      Draw(Object("Apron", {side * (grass_x + far_x) / 2, 0, 0}),
+           content::MakeQuadXZ(far_x - grass_x, 2 * far_z, kPitchY - 0.01f), apron);
+      Draw(Object("Apron", {0, 0, side * (grass_z + far_z) / 2}),
+           content::MakeQuadXZ(2 * grass_x, far_z - grass_z, kPitchY - 0.01f), apron);
+    }
+    // The stands stop short of the corners: a corner's camera stands well behind the taker,
+    // past the boards, and inside a stand it would show nothing but the crowd.
     for (int tier = 0; tier < 3; ++tier) {
       float rise = 1.5f * (tier + 1), out = 3.0f * tier;
       for (float side : {-1.0f, 1.0f}) {
-        Vec3 long_size{3, rise, 2 * kBoardsZ + 8};
+        Vec3 long_size{3, rise, 2 * kStandsZ};
         Draw(Object("Stand", {side * (kBoardsX + 3 + out), kPitchY + rise / 2, 0}),
              content::MakeBox(long_size), stands);
-        Vec3 end_size{2 * kBoardsX + 8, rise, 3};
+        Vec3 end_size{2 * kStandsX, rise, 3};
         Draw(Object("Stand", {0, kPitchY + rise / 2, side * (kBoardsZ + 3 + out)}),
              content::MakeBox(end_size), stands);
       }
@@ -727,6 +746,29 @@ class MatchBuilder {
     relays.add_component<Shoot_Script>().sphere = ball_;
   }
 
+  // The last seconds of play kept, and played again from high behind the goal at a goal.
+  void Replay() {
+    GameObject& o = Object("GoalReplay", Vec3(0));
+    auto& recorder = o.add_component<PlayRecorder>();
+    recorder.referee = referee_;
+    auto& replay = o.add_component<GoalReplay>();
+    replay.referee = referee_;
+    replay.recorder = &recorder;
+    replay.goalLine = kHalfLength;
+    replay.nameOf = [](const GameObject& person) {
+      const auto* p = person.get_component<Player_Script>();
+      return p ? p->Name : std::string();
+    };
+    GameObject& eye = Object("ReplayCamera", Vec3(0));
+    auto& cam = eye.add_component<kick::Camera>();
+    cam.field_of_view = 40;
+    cam.far_clip = 500;
+    eye.set_active(false);
+    replay.camera = &cam;
+    BuildGoalReplayScreen(e_, replay);
+    crowd_->replay = &replay;
+  }
+
   kick::Engine& e_;
   content::FigureMeshes meshes_;
   MaterialPtr local_kit_, visit_kit_, frame_, shadow_;
@@ -740,6 +782,7 @@ class MatchBuilder {
   GameObject* ball_ = nullptr;
   InGameState_Script* referee_ = nullptr;
   Camera_Script* follow_ = nullptr;
+  CrowdAmbience* crowd_ = nullptr;
   Sphere* sphere_ = nullptr;
   std::array<GoalKeeper_Script*, 2> keeper_{};  // the user's, the computer's
   std::array<GameObject*, 2> goal_{};           // at z = -50, at z = +50

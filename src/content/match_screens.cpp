@@ -6,6 +6,7 @@
 
 #include "content/match_resources.h"
 #include "content/ui_kit.h"
+#include "flow/goal_replay.h"
 #include "flow/loading.h"
 #include "flow/sub_menu_handler.h"
 #include "flow/tutorial.h"
@@ -27,8 +28,10 @@ using kick::Color;
 using kick::GameObject;
 using kick::Vec2;
 
-// Screens over the match sit above the HUD; the loading screen above everything.
+// Screens over the match sit above the HUD; the loading screen above everything. The goal
+// replay covers the HUD and the tutorial, and a pause opened during it comes up over it.
 constexpr int kTutorialOrder = 20;
+constexpr int kReplayOrder = 30;
 constexpr int kMatchScreenOrder = 40;
 constexpr int kRatingOrder = 45;
 constexpr int kLoadingOrder = 80;
@@ -259,6 +262,51 @@ GameObject& BuildTutorial(kick::Engine& e) {
 }
 
 }  // namespace
+
+kick::GameObject& BuildGoalReplayScreen(kick::Engine& e, GoalReplay& replay) {
+  auto& root = MakeCanvas(e, "GoalReplayScreen", kReplayOrder);
+  // Taps land here, never on the hidden HUD below; the replay reads them as a skip.
+  auto& catcher = Child(e, "Catcher", root);
+  Stretch(catcher);
+  Fill(catcher, {0, 0, 0, 0}, true);
+
+  // Bands top and bottom frame the replay apart from live play.
+  for (float edge : {0.0f, 1.0f}) {
+    auto& band = Child(e, edge == 0 ? "BandBottom" : "BandTop", root);
+    auto& rect = Stretch(band);
+    rect.anchor_min = {0, edge};
+    rect.anchor_max = {1, edge};
+    rect.pivot = {0.5f, edge};
+    rect.size_delta = {0, 44};
+    Fill(band, {0, 0, 0, 0.85f});
+  }
+
+  auto& mark = Child(e, "Mark", root);
+  Place(mark, {0.0f, 1.0f}, {130, -90}, {200, 60});
+  Fill(mark, {0.8f, 0.08f, 0.08f, 0.9f});
+  auto& mark_text = Child(e, "Text", mark);
+  Stretch(mark_text);
+  Label(e, mark_text, "REPLAY", 44, kWhite);
+
+  // At the top: the camera behind the goal has the goal mouth low in the picture.
+  auto& banner = Child(e, "Banner", root);
+  Place(banner, {0.5f, 1.0f}, {0, -118}, {760, 124});
+  Fill(banner, {kPanel.r, kPanel.g, kPanel.b, 0.9f});
+  auto& scorer = Child(e, "Scorer", banner);
+  Place(scorer, {0.5f, 1.0f}, {0, -38}, {720, 64});
+  replay.scorerText = &Label(e, scorer, "", 60, kGold);
+  auto& score = Child(e, "Score", banner);
+  Place(score, {0.5f, 0.0f}, {0, 30}, {720, 44});
+  replay.scoreText = &Label(e, score, "", 36, kWhite);
+
+  auto& skip = Child(e, "Skip", root);
+  Place(skip, {1.0f, 0.0f}, {-170, 22}, {320, 40});
+  replay.skipText = &Label(e, skip, "", 28, {1, 1, 1, 0.8f}, false);
+
+  root.set_active(false);
+  replay.screen = &root;
+  return root;
+}
 
 void register_match_screens(kick::Engine& engine) {
   auto& t = engine.templates();

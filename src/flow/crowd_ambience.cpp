@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/audio_manager.h"
+#include "flow/goal_replay.h"
 #include "match/in_game_state.h"
 #include "match/sphere.h"
 #include "platform/audio/audio_clip.h"
@@ -24,7 +25,8 @@ float CrowdAmbience::Target() const {
   if (engine().time().time_scale() == 0) return 0;
   const InGameState_Script* rules = referee.get();
   if (!rules) return kQuiet;
-  if (rules->state == GOAL) return 0;
+  // The cheer is short; the stands are still on their feet while the goal plays again.
+  if (rules->state == GOAL) return replay && replay->showing() ? kRoar : 0;
   const Sphere* ball = rules->sphere.get();
   if (!ball) return kQuiet;
   const float to_line = halfLength - std::abs(ball->transform().position().z);

@@ -1,7 +1,8 @@
 #pragma once
 // The crowd between the events: a murmur that swells as the ball nears a goal and settles
 // again in midfield, holds its breath in the goal pause (the goal's own cheer plays then)
-// and falls quiet while the match is frozen. It follows the effects switch.
+// but roars again over the goal's replay, and falls quiet while the match is frozen. It
+// follows the effects switch.
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
@@ -9,6 +10,7 @@
 namespace kick {
 class AudioSource;
 }
+class GoalReplay;
 class InGameState_Script;
 
 class CrowdAmbience : public kick::Behaviour {
@@ -22,6 +24,7 @@ class CrowdAmbience : public kick::Behaviour {
   void frame_step() override;
 
   kick::Ref<InGameState_Script> referee;  // where the ball is, and the phase
+  kick::Ref<GoalReplay> replay;           // the goal's replay, when the match has one
   float halfLength = 50;                  // the goal lines' distance from the centre spot
   float level = 0;                        // the murmur's volume now, before the switch
 

@@ -1,5 +1,6 @@
 #include "match/in_game_state.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -198,6 +199,11 @@ bool InGameState_Script::last_touch_was_users() const {
   }
   // Nobody has touched the ball since the kick-off, so the side that kicked off put it out.
   return halfKickedOffByUsers_;
+}
+
+float InGameState_Script::GoalPauseLeft() const {
+  if (state != GOAL) return 0;
+  return std::max(timeToChangeState, 0.0f) + std::max(timeToKickOff, 0.0f);
 }
 
 void InGameState_Script::frame_step() {
@@ -757,7 +763,9 @@ void InGameState_Script::GoalScoredAgainst(kick::GameObject* keeper_of_goal) {
     }
     if (side) {
       const std::string scorer = record_.striker_name();
+      goalScorer = record_.striker();
       const PlayRecord::Situation how = record_.Scored(scoredbylocal);
+      goalSituation = how;
       engine().events().emit("goal", {{"side", side},
                                       {"score_local", score_local},
                                       {"score_visiting", score_visiting},

@@ -67,6 +67,9 @@ class InGameState_Script : public kick::Behaviour {
   void set_state(InGameState next);
   // Which side `whoLastTouched` counts for (a keeper's touch counts for its team).
   bool last_touch_was_users() const;
+  // Game seconds until the goal pause hands over to the kick-off: the hold-off still to run
+  // and the pause after it. 0 outside the goal state.
+  float GoalPauseLeft() const;
 
   // The rules the pitch's volumes and the players report to. The referee keeps its own
   // fields; the reporters only say what they saw.
@@ -130,6 +133,9 @@ class InGameState_Script : public kick::Behaviour {
   // The keepers' kits, tinted at LoadTeams to clash with neither side nor each other.
   std::shared_ptr<kick::Material> localKeeperMaterial;
   std::shared_ptr<kick::Material> visitKeeperMaterial;
+  // The last goal's "by" (its last to strike or touch the ball) and how it came.
+  ObjectRef goalScorer;
+  PlayRecord::Situation goalSituation = PlayRecord::Situation::Shot;
 
  private:
   void Playing();

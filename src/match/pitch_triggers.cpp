@@ -102,21 +102,28 @@ void Goal_Script::trigger_stay(kick::Collider& other) {
   if (!net || !net->mesh) return;
 
   kick::Mesh& mesh = *net->mesh;
-  const kick::Transform& place = net->transform();
-  const kick::Vec3 ball = body.transform().position();
+  std::vector<kick::Vec3> vertices =
+      Bulged(arrayOriginalVertices, mesh.normals, net->transform(), body.transform().position());
+  // The mesh decides the count: vertices past the ones kept at rest stay as they are.
+  vertices.resize(std::min(vertices.size(), mesh.vertices.size()));
+  for (size_t i = vertices.size(); i < mesh.vertices.size(); ++i)
+    vertices.push_back(mesh.vertices[i]);
+  mesh.set_vertices(std::move(vertices));
+}
+
+std::vector<kick::Vec3> Goal_Script::Bulged(const std::vector<kick::Vec3>& rest,
+                                            const std::vector<kick::Vec3>& normals,
+                                            const kick::Transform& place, kick::Vec3 ball) {
   const kick::Vec3 local_ball = place.inverse_transform_point(ball);
-  std::vector<kick::Vec3> vertices = mesh.vertices;
-  const std::vector<kick::Vec3>& normals = mesh.normals;
-  const size_t n = std::min(vertices.size(), arrayOriginalVertices.size());
-  for (size_t i = 0; i < n; ++i) {
-    const kick::Vec3 original = arrayOriginalVertices[i];
+  std::vector<kick::Vec3> vertices = rest;
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const kick::Vec3 original = rest[i];
     const float d = glm::distance(place.transform_point(original), ball);
-    vertices[i] = original;
     if (d >= kBulgeRadius || i >= normals.size()) continue;
     const kick::Vec3 toward = local_ball - original;
     if (glm::dot(toward, normals[i]) > 0) vertices[i] = original + toward / (d + 0.1f);
   }
-  mesh.set_vertices(std::move(vertices));
+  return vertices;
 }
 
 void Area_Script::trigger_leave(kick::Collider& other) {

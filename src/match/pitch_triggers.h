@@ -12,6 +12,7 @@
 namespace kick {
 class GameObject;
 class MeshRenderer;
+class Transform;
 }  // namespace kick
 class Sphere;
 class InGameState_Script;
@@ -22,8 +23,8 @@ class Banda_Script : public kick::Behaviour {
   void start() override;
   void trigger_enter(kick::Collider& other) override;
 
-  kick::Ref<Sphere> sphere;                 // the ball
-  kick::Ref<InGameState_Script> referee;    // who is told
+  kick::Ref<Sphere> sphere;               // the ball
+  kick::Ref<InGameState_Script> referee;  // who is told
 };
 
 // Along each goal line beside the goal.
@@ -50,10 +51,16 @@ class Goal_Script : public kick::Behaviour {
   void trigger_enter(kick::Collider& other) override;
   void trigger_stay(kick::Collider& other) override;
 
-  kick::Ref<Sphere> sphere;                       // the ball
-  kick::Ref<kick::GameObject> goalKeeper;         // the keeper of this goal; its tag says who scores here
-  kick::Ref<InGameState_Script> ingame;           // the referee
-  kick::Ref<kick::MeshRenderer> red;              // the net's mesh
+  // The net's vertices (its local frame) pushed out around a ball at `ball` (world), from
+  // the vertices at rest; the replay of a goal bulges its own copy of the net the same way.
+  static std::vector<kick::Vec3> Bulged(const std::vector<kick::Vec3>& rest,
+                                        const std::vector<kick::Vec3>& normals,
+                                        const kick::Transform& place, kick::Vec3 ball);
+
+  kick::Ref<Sphere> sphere;                // the ball
+  kick::Ref<kick::GameObject> goalKeeper;  // the keeper of this goal; its tag says who scores here
+  kick::Ref<InGameState_Script> ingame;    // the referee
+  kick::Ref<kick::MeshRenderer> red;       // the net's mesh
   std::vector<kick::Vec3> arrayOriginalVertices;  // the net's vertices at start, local frame
 };
 

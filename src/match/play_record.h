@@ -80,6 +80,7 @@ class PlayRecord {
   const SideTally& side(int s) const { return sides_[s]; }
   // Who last struck or touched the ball (its object may be gone).
   const std::string& striker_name() const { return strike_.name; }
+  kick::GameObject* striker() const { return strike_.by.get(); }
 
  private:
   struct StrikeInfo {

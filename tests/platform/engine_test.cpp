@@ -377,6 +377,32 @@ TEST(Engine, GuiCommandsGoWithTheLastObjectThatDrewThem) {
   EXPECT_TRUE(engine.gui().commands().empty());
 }
 
+TEST(Engine, AHiddenGuiStillRunsItsPassesButDrawsNothing) {
+  struct Bar : Behaviour {
+    void gui_pass(Gui& gui) override {
+      ++repaints;
+      gui.draw_texture({0, 0, 10, 2}, nullptr);
+      gui.label({0, 4, 10, 10}, "name", {});
+    }
+    int repaints = 0;
+  };
+  Engine engine;
+  auto& bar = engine.create_object("player").add_component<Bar>();
+  engine.step_frame();
+  ASSERT_EQ(engine.gui().commands().size(), 2u);
+
+  engine.gui().set_hidden(true);
+  EXPECT_TRUE(engine.gui().commands().empty()) << "the last frame's bars went at once";
+  const int before = bar.repaints;
+  engine.run_frames(3);
+  EXPECT_EQ(bar.repaints, before + 6) << "layout and repaint each frame, as when shown";
+  EXPECT_TRUE(engine.gui().commands().empty());
+
+  engine.gui().set_hidden(false);
+  engine.step_frame();
+  EXPECT_EQ(engine.gui().commands().size(), 2u);
+}
+
 TEST(Engine, AChildGivenToAParentOnItsWayOutGoesWithIt) {
   Engine engine;
   GameObject& parent = engine.create_object("parent");

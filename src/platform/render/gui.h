@@ -37,6 +37,11 @@ class Gui {
   void draw_texture(Rect rect, std::shared_ptr<Texture> texture);
   void label(Rect rect, std::string text, const GuiStyle& style);
 
+  // While hidden the passes still run, so what a behaviour keeps in its pass goes on as
+  // before (a bar's charge, a drain), but nothing they draw reaches the screen.
+  void set_hidden(bool hidden);
+  bool hidden() const { return hidden_; }
+
   // Engine use.
   void begin_pass(GuiEventType event, float width, float height);
   void clear() { commands_.clear(); }
@@ -45,6 +50,7 @@ class Gui {
  private:
   GuiEventType event_ = GuiEventType::Layout;
   float width_ = 0, height_ = 0;
+  bool hidden_ = false;
   std::vector<GuiCommand> commands_;  // of the last repaint pass
 };
 
