@@ -102,6 +102,8 @@ void GameManager::frame_step() {
 void GameManager::PauseGame() {
   engine().time().set_time_scale(0);
   HideEveryThing();
+  // A message of the match ("GOAL !") would stand over the pause screen's panel.
+  if (InfoPopup* popup = InfoPopup::instance.get()) popup->Dismiss();
   pauseScreen_ = engine().templates().instantiate("Menu/PauseMenu");
 }
 

@@ -55,6 +55,14 @@ void InfoPopup::ShowCountdown(const std::string& message, float duration, float 
   ShowPanel(duration, fadeTime);
 }
 
+void InfoPopup::Dismiss() {
+  alphaTween.stop();
+  positionTween.stop();
+  if (kick::CanvasGroup* group = messageSystemCanvasGroup.get()) group->alpha = 0;
+  SetPanelX(kEnterX);
+  isShowing = false;
+}
+
 void InfoPopup::ShowPanel(float duration, float fadeTime) {
   if (isShowing) {
     alphaTween.stop();

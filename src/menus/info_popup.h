@@ -28,6 +28,8 @@ class InfoPopup : public kick::Behaviour {
 
   void ShowMessage(const std::string& message, float duration, float fadeTime);
   void ShowCountdown(const std::string& message, float duration, float fadeTime);
+  // Takes a message off the screen at once (a screen over the match covers what it said).
+  void Dismiss();
 
   kick::Ref<kick::CanvasGroup> messageSystemCanvasGroup;  // the message panel
   kick::Ref<kick::Text> messagesText;                     // the message

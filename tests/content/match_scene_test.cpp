@@ -25,11 +25,13 @@
 #include "match/layers.h"
 #include "match/pitch_triggers.h"
 #include "match/sphere.h"
+#include "menus/info_popup.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -941,10 +943,20 @@ TEST_F(MatchSceneTest, TheBackKeyPausesAndResumesTheMatch) {
   engine_.run_frames(70);
   GameObject* hud = engine_.find_with_tag("HudMenu");
   ASSERT_NE(hud, nullptr);
+  // A message of the match on screen goes when the pause screen comes over it.
+  if (!InfoPopup::instance) engine_.templates().instantiate("Menu/MessageSystem");
+  engine_.step_frame();
+  InfoPopup* popup = InfoPopup::instance.get();
+  ASSERT_NE(popup, nullptr);
+  popup->ShowMessage("GOAL !", 1.0f, 1.0f);
+  engine_.run_frames(30);
+  ASSERT_GT(popup->messageSystemCanvasGroup->alpha, 0.0f);
   back();
   EXPECT_EQ(engine_.time().time_scale(), 0.0f);
   EXPECT_FALSE(hud->active_self());
   EXPECT_NE(engine_.find("PauseMenu"), nullptr);
+  EXPECT_EQ(popup->messageSystemCanvasGroup->alpha, 0.0f);
+  EXPECT_FALSE(popup->isShowing);
 
   back();
   EXPECT_EQ(engine_.time().time_scale(), 1.0f);
