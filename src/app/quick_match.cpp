@@ -33,10 +33,13 @@ class QuickMatchStart : public Behaviour {
     };
     if (!Constants::SelectedSprite) Constants::SelectedSprite = flag(kQuickLocalFlag);
     if (!Constants::OppositeSprite) Constants::OppositeSprite = flag(Constants::Opponent);
-    if (!PlayerPrefsManager::HasKey(PlayerPrefsManager::kLocalKitKey))
-      PlayerPrefsManager::SetString(PlayerPrefsManager::kLocalKitKey, kQuickLocalKit);
-    if (!PlayerPrefsManager::HasKey(PlayerPrefsManager::kVisitKitKey))
-      PlayerPrefsManager::SetString(PlayerPrefsManager::kVisitKitKey, kQuickVisitKit);
+    {
+      PlayerPrefsManager::Transaction kits;
+      if (!PlayerPrefsManager::HasKey(PlayerPrefsManager::kLocalKitKey))
+        PlayerPrefsManager::SetString(PlayerPrefsManager::kLocalKitKey, kQuickLocalKit);
+      if (!PlayerPrefsManager::HasKey(PlayerPrefsManager::kVisitKitKey))
+        PlayerPrefsManager::SetString(PlayerPrefsManager::kVisitKitKey, kQuickVisitKit);
+    }
     for (const Manager& m : kManagers)
       if (!engine().find_with_tag(m.tag, true)) engine().templates().instantiate(m.path);
     Constants::scenetoload = 1;
