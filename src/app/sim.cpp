@@ -56,7 +56,7 @@ MatchSummary run_match(const SimOptions& options, int index, RunState& run, Even
   Engine engine(options.seed + static_cast<uint64_t>(index));
   auto& watch = engine.add_system<MatchWatch>(options.minutes);
   install_content(engine);
-  register_quick_match_start(engine);
+  register_quick_match_start(engine, options.mode);
   Autoplayer autoplayer;
   engine.set_input_source(&autoplayer);
 
@@ -96,7 +96,6 @@ int run_sim(const SimOptions& options) {
                                             ? RunContext::open(options.data_dir, "kickabout sim")
                                             : RunContext::in_memory();
   if (!context) return 2;
-  log::set_quiet(options.quiet);
 
   std::unique_ptr<EventFile> events;
   if (options.events) {
