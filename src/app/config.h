@@ -22,7 +22,7 @@ namespace kick::app {
 
 struct Config {
   static constexpr size_t kMaxBytes = 1 << 20;
-  static constexpr int kMinWindow = 200, kMaxWindow = 8192;  // pixels, each side
+  static constexpr int kMinWindow = 160, kMaxWindow = 8192;  // pixels, each side
   static constexpr int kMinMinutes = 1, kMaxMinutes = 90;
   static constexpr int kMaxVolume = 100;  // per cent
 

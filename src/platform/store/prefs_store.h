@@ -98,6 +98,13 @@ class PrefsStore {
   bool retry_saving();
   // Counts the runs of failures so far: a new one starts each time saving stops.
   int saving_stops() const { return saving_stops_; }
+  // True once for each run of failures, for whoever tells the user that progress is not
+  // being saved.
+  bool stop_to_tell() {
+    if (saving() || told_stops_ == saving_stops_) return false;
+    told_stops_ = saving_stops_;
+    return true;
+  }
   // Commits made so far, to the file or (for a store in memory) to memory.
   int commits() const { return commits_; }
 
@@ -154,6 +161,7 @@ class PrefsStore {
   Changes unsaved_;                 // committed, still waiting for the disk
   bool saving_failed_ = false;      // see saving()
   int saving_stops_ = 0;            // see saving_stops()
+  int told_stops_ = 0;              // see stop_to_tell()
   int commits_ = 0;                 // see commits()
   bool read_failing_ = false;       // the last read failed and was logged
   std::set<std::string, std::less<>> reported_;  // keys whose bad value was logged
