@@ -157,7 +157,8 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
     case Connect::damaged:
       log_user(store->replace_damaged_file(why, true));
       break;
-    case Connect::unusable: {
+    case Connect::unusable:
+    case Connect::empty: {
       if (ec) why = "cannot create " + parent.string() + ": " + ec.message();
       std::string degraded_why;
       if (store->connect_degraded(degraded_why) != Connect::ok) {
@@ -194,6 +195,10 @@ std::unique_ptr<PrefsStore> PrefsStore::open_to_read(const std::string& path, st
                                                   : store->connect(path, Link::read_only, reason);
   if (c == Connect::unusable && !prefs_file::has_journal_content(path))
     c = store->connect(path, Link::immutable, reason);
+  if (c == Connect::empty) {
+    store->connect_memory();
+    return store;
+  }
   if (c != Connect::ok) {
     *why = (c == Connect::damaged ? "damaged: " : "") + reason;
     return nullptr;
@@ -275,7 +280,10 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
       !writes ||
       (!memory && (sqlite3_db_readonly(db_, "main") == 1 || ::access(file.c_str(), W_OK) != 0));
   const bool fresh = objects == "0" && app_id == "0" && version == "0";
-  if (fresh && read_only) return fail(SQLITE_CANTOPEN, "empty, and cannot be written");
+  if (fresh && read_only) {
+    fail(SQLITE_CANTOPEN, "empty, and cannot be written");
+    return Connect::empty;
+  }
   if (!fresh) {
     if (app_id != std::to_string(kApplicationId))
       return fail(SQLITE_NOTADB, "not a preference file of this game");
@@ -376,6 +384,7 @@ std::string PrefsStore::replace_damaged_file(const std::string& why, bool at_ope
     case Connect::damaged:
       break;
     case Connect::unusable:
+    case Connect::empty:
       return in_memory("cannot be opened again (" + again + ")");
   }
   std::string moved_to, error;

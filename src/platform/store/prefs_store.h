@@ -55,7 +55,8 @@ class PrefsStore {
   // Never fails: see above for what happens to an unusable file.
   static std::unique_ptr<PrefsStore> open(const std::string& path);
   // For looking only: creates, moves and writes nothing, and gives null with *why when
-  // there is no file, or it is damaged or unreadable. Writes to it are kept in memory.
+  // there is no file, or it is damaged or unreadable. A file that holds nothing yet (a
+  // first start killed early) reads as the defaults. Writes to it are kept in memory.
   static std::unique_ptr<PrefsStore> open_to_read(const std::string& path, std::string* why);
   // A store that forgets everything when destroyed.
   static std::unique_ptr<PrefsStore> open_in_memory();
@@ -117,7 +118,7 @@ class PrefsStore {
   static void set_damage_hook(std::function<void()> hook);
 
  private:
-  enum class Connect { ok, damaged, unusable };
+  enum class Connect { ok, damaged, unusable, empty };  // empty: nothing stored, read only
   // How a connection reaches the file: as usual; holding the file alone, which needs no
   // shared memory beside it (a full disk cannot make one); or only reading it.
   enum class Link { normal, exclusive, read_only, immutable };
