@@ -101,6 +101,7 @@ TEST(Config, ABadValueCostsOneLineAndOnlyThatKeysDefault) {
       {R"({"ad_unit_ids": "x"})", "\"ad_unit_ids\" is not an object"},
       {R"({"ad_unit_ids": {"banner": 3}})", "\"ad_unit_ids.banner\" is not a string"},
       {R"({"colour": "red"})", "unknown key \"colour\" ignored"},
+      {R"({"colour": "red", "colour": "blue"})", "unknown key \"colour\" ignored"},
       {R"({"window": {"depth": 3}})", "unknown key \"window.depth\" ignored"},
       {R"({"ad_unit_ids": {"video": "v"}})", "unknown key \"ad_unit_ids.video\" ignored"},
       {R"({"music_volume": 101})", "\"music_volume\" is 101, not within 0..100"},
