@@ -15,10 +15,17 @@
 #include <sstream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/browser_loop.h"
+#endif
+
 #include "app/event_file.h"
 #include "app/focus_guard.h"
 #include "app/on_screen_controls.h"
 #include "app/options.h"
+#include "app/window_memory.h"
 #include "content/content.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/audio/sound.h"
@@ -41,6 +48,13 @@ constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
 // Frames simulated before drawing when the loop falls behind; further behind than that,
 // the game slows down rather than stutter through a long catch-up.
 constexpr int kMaxCatchUp = 4;
+#ifdef __EMSCRIPTEN__
+// The browser calls at its display's refresh, a little early or late: a frame within half
+// a frame of its time is due, or a 60 Hz display would skip a frame whenever it is early.
+constexpr auto kEarly = kFrame / 2;
+#else
+constexpr auto kEarly = std::chrono::nanoseconds(0);
+#endif
 constexpr auto kMemoryReportAfter = std::chrono::seconds(20);
 
 // The window's devices, then the on-screen controls that follow the device in use.
@@ -89,9 +103,34 @@ class SceneLog : public EngineSystem {
   }
 };
 
+// How long the drawn passes take (the due frames stepped, drawn and swapped; with
+// --unthrottled the GL finishes each frame first), as a log line per kReportEvery drawn
+// passes of one scene: the figure that compares the builds and the devices.
+class FrameWork {
+ public:
+  static constexpr size_t kReportEvery = 300;
+  void add(Clock::duration took, int scene) {
+    if (scene != scene_) times_.clear();
+    scene_ = scene;
+    times_.push_back(std::chrono::duration<double, std::milli>(took).count());
+    if (times_.size() < kReportEvery) return;
+    std::sort(times_.begin(), times_.end());
+    logf("frame work: p50 {:.2f} ms, p99 {:.2f} ms over {} drawn frames of scene {}",
+         times_[times_.size() / 2], times_[times_.size() * 99 / 100], times_.size(), scene);
+    times_.clear();
+  }
+
+ private:
+  std::vector<double> times_;
+  int scene_ = -1;
+};
+
 }  // namespace
 
 int64_t process_age_ms() {
+#ifdef __EMSCRIPTEN__
+  return static_cast<int64_t>(emscripten_get_now());  // since the page began to load
+#endif
   // The kernel's start time, in clock ticks since boot.
   std::ifstream stat("/proc/self/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -138,6 +177,7 @@ int run_game(const GameOptions& options) {
   WindowOptions window_options;
   window_options.width = options.window_width;
   window_options.height = options.window_height;
+  window_options.place = options.window_place;
   window_options.fullscreen = options.fullscreen;
   window_options.vsync = !options.unthrottled;
   auto window = SdlWindow::open(window_options, &error);
@@ -223,14 +263,19 @@ int run_game(const GameOptions& options) {
     ++frames;
     focus.after_frame(engine);
   };
-  while (!done()) {
+  // One pass: the frames that are due, then the latest state drawn.
+  FrameWork work;
+  auto pass = [&] {
+    const auto pass_started = Clock::now();
     if (options.unthrottled) {
       step();  // and draw it
     } else {
-      const auto now = Clock::now();
+      const auto now = Clock::now() + kEarly;
       if (now < next) {
+#ifndef __EMSCRIPTEN__
         std::this_thread::sleep_until(next);
-        continue;
+#endif
+        return;
       }
       for (int stepped = 0; stepped < kMaxCatchUp && next <= now && !done(); ++stepped) {
         step();
@@ -254,6 +299,7 @@ int run_game(const GameOptions& options) {
     }
     window->swap(options.unthrottled);
     if (events) events->flush();  // a frame's lines at a time, for whoever reads along
+    work.add(Clock::now() - pass_started, engine.scene_index());
     if (!drawn) {
       drawn = true;
       logf("first frame after {} ms", process_age_ms());
@@ -262,22 +308,37 @@ int run_game(const GameOptions& options) {
       memory_reported = true;
       logf("memory: peak {} MB after {} s", peak_memory_mb(), kMemoryReportAfter.count());
     }
-  }
-  if (shot < shots.size()) {
-    std::fprintf(stderr,
-                 "kickabout: the game ended at frame %lld, before the screenshot of frame %lld\n",
-                 static_cast<long long>(frames), static_cast<long long>(shots[shot].first));
-    code = 1;
-  }
-  engine.set_input_source(nullptr);
-  if (events) {
-    engine.events().set_writer(nullptr);
-    if (std::string why; !events->finish(&why)) {
-      std::fprintf(stderr, "kickabout: %s\n", why.c_str());
+  };
+  auto finish = [&] {
+    if (shot < shots.size()) {
+      std::fprintf(stderr,
+                   "kickabout: the game ended at frame %lld, before the screenshot of frame %lld\n",
+                   static_cast<long long>(frames), static_cast<long long>(shots[shot].first));
       code = 1;
     }
-  }
-  return code;
+    if (!options.data_dir.empty()) save_window_place(options.data_dir, window->windowed_place());
+    engine.set_input_source(nullptr);
+    if (events) {
+      engine.events().set_writer(nullptr);
+      if (std::string why; !events->finish(&why)) {
+        std::fprintf(stderr, "kickabout: %s\n", why.c_str());
+        code = 1;
+      }
+    }
+    return code;
+  };
+#ifdef __EMSCRIPTEN__
+  // The browser calls the passes; `run_game` does not return while the page is up.
+  run_in_browser({&engine, pass, done, finish, [&](bool visible) {
+                    if (visible) {
+                      focus.focus_gained(engine);
+                    } else {
+                      focus.focus_lost(engine);
+                    }
+                  }});
+#endif
+  while (!done()) pass();
+  return finish();
 }
 
 }  // namespace kick::app

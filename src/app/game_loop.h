@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "window/sdl_window.h"
 
 namespace kick::app {
 
@@ -16,6 +17,9 @@ struct GameOptions {
   int window_width = 1280;  // --window WxH
   int window_height = 720;
   bool fullscreen = false;  // --fullscreen
+  // Where the last window stood (window_memory.h); the size above when not given.
+  std::optional<window::WindowPlace> window_place;
+  std::string data_dir;  // where the window's place is kept on the way out; empty: not kept
   uint64_t seed = 1;        // the engine's random source
   // For tests: after FRAME frames, the window's picture as a PNG at PATH.
   std::vector<std::pair<int64_t, std::string>> screenshots;

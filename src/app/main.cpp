@@ -9,6 +9,7 @@
 #include "app/render_bench.h"
 #include "app/run_context.h"
 #include "app/sim.h"
+#include "app/window_memory.h"
 #include "platform/core/log.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
   game.fullscreen = game.config.fullscreen;
   game.match_minutes = game.config.match_minutes;
   GameSettings::current() = settings_of(game.config);
+  // The last window's size and place, unless the command line names a size.
+  game.data_dir = context->data_dir();
+  if (!options.window_given) game.window_place = load_window_place(game.data_dir);
   game.unthrottled = options.unthrottled;
   game.autoplay = options.autoplay;
   game.events = options.events;

@@ -132,6 +132,16 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   sim->add_option("--data-dir", sim_data_dir, "Store results here (default: nothing is kept)")
       ->option_text("DIR")
       ->check(non_empty("a directory"));
+  std::string difficulty;
+  sim->add_option("--difficulty", difficulty,
+                  "How the computer plays: easy, normal or hard (default: the stored setting)")
+      ->option_text("LEVEL")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            if (ParseDifficulty(text)) return "";
+            return "takes easy, normal or hard, not " + shown(text);
+          },
+          "", "difficulty"));
   sim->add_flag("--verbose", out.verbose, "Keep diagnostic lines too, and show them on stderr");
 
   auto* bench =
@@ -199,6 +209,7 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
     out.command = "sim";
     if (!events.empty()) out.sim.events = events;
     out.sim.mode = mode == "championship" ? 1 : mode == "world-cup" ? 2 : 0;
+    if (!difficulty.empty()) out.sim.difficulty = ParseDifficulty(difficulty);
     if (!sim_data_dir.empty())
       out.sim.data_dir = sim_data_dir;
     else if (out.data_dir)

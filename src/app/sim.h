@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "match/play_record.h"
+#include "progress/difficulty.h"
+
 class RunState;
 
 namespace kick::app {
@@ -20,16 +23,23 @@ struct SimOptions {
   std::optional<std::string> events;    // JSON-lines event log
   std::optional<std::string> data_dir;  // saved progress; none: a store in memory
   int mode = 0;  // 0 friendlies; 1 or 2 a cup, each match its newest open level
+  std::optional<Difficulty> difficulty;  // stored as the setting; none: the stored one
 };
 
 struct MatchSummary {
   bool finished = false;
   int score_local = 0;
   int score_visiting = 0;
-  double clock = 0;          // match clock at the result
-  double game_seconds = 0;   // game time of the match scene
-  double out_of_play = 0;    // seconds the referee was not in open play
+  double clock = 0;         // match clock at the result
+  double game_seconds = 0;  // game time of the match scene
+  double out_of_play = 0;   // seconds the referee was not in open play
   int64_t frames = 0;
+  PlayRecord::SideTally users, rivals;  // shots, saves and how the goals came, each side
+  double longest_hold = 0;              // seconds one player kept the ball in open play
+  std::string longest_holder;           // who, and at what clock
+  double longest_hold_clock = 0;
+  double users_waiting = 0;    // player-seconds the user's outfield players stood waiting
+  double users_open_play = 0;  // player-seconds of open play of the same players
 };
 
 // One match, started from a fresh `run` (its saved progress carries on); writes its event

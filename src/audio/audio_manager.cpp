@@ -14,6 +14,7 @@ const RunState::Reset kForgetAudio([] { AudioManager::Instance.reset(); });
 void AudioManager::awake() {
   engine().keep_across_loads(game_object());
   Instance = this;
+  clips_.seed(static_cast<uint64_t>(engine().random().range(0, 1 << 30)));
   source = game_object().get_component<kick::AudioSource>();
   UpdateAudioStatus();
 }
@@ -35,7 +36,7 @@ void AudioManager::UpdateAudioStatus() {
 }
 
 int AudioManager::randomClip(const AudioItem& item) {
-  return engine().random().range(0, static_cast<int>(item.clip.size()));
+  return clips_.range(0, static_cast<int>(item.clip.size()));
 }
 
 void AudioManager::requested(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 
 class AudioManager : public kick::Behaviour {
  public:
@@ -43,4 +44,8 @@ class AudioManager : public kick::Behaviour {
   void startMusic(const std::string& name, Pick pick);
   int randomClip(const AudioItem& item);
   void requested(const std::string& name);
+
+  // The clips' draws have a stream of their own: which sounds play, or are dropped for
+  // playing too often, must not shift the match's random choices.
+  kick::Random clips_;
 };

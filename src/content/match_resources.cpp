@@ -1,13 +1,13 @@
 #include "content/match_resources.h"
 
-#include "content/paint.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "content/paint.h"
+#include "match/kits.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/render_data.h"
@@ -19,23 +19,7 @@ namespace {
 using kick::Color;
 using namespace paint;
 
-struct Kit {
-  std::string_view colour;
-  Color shirt;
-  Color accent;  // the stripe, the number panel and the socks
-};
-
-constexpr Kit kKits[] = {
-    {"Red", {0.85f, 0.1f, 0.12f}, {1, 1, 1}},
-    {"Blue", {0.1f, 0.3f, 0.85f}, {1, 1, 1}},
-    {"Yellow", {1.0f, 0.85f, 0.1f}, {0.1f, 0.5f, 0.2f}},
-    {"White", {0.95f, 0.95f, 0.95f}, {0.1f, 0.15f, 0.4f}},
-    {"Green", {0.1f, 0.6f, 0.25f}, {1, 1, 1}},
-    {"Black", {0.08f, 0.08f, 0.1f}, {0.9f, 0.75f, 0.2f}},
-    // Magenta with black: unlike every other kit, so a clash of colours stays readable.
-    {"Alt", {0.9f, 0.2f, 0.65f}, {0.05f, 0.05f, 0.05f}},
-    {"Keeper", {1.0f, 0.6f, 0.1f}, {0.1f, 0.1f, 0.1f}},
-};
+using kits::Kit;
 
 // 64 × 64: the shirt colour, a stripe down the middle, a number panel on the chest, a
 // collar band at the top and the sock colour at the bottom (legs map it to the feet).
@@ -149,7 +133,9 @@ std::string KitTexturePath(std::string_view colour) {
   return "Textures/player_" + std::string(colour) + "_texture";
 }
 
-std::string ShieldPath(std::string_view colour) { return "Textures/Shield_" + std::string(colour); }
+std::string ShieldPath(std::string_view colour) {
+  return "Textures/Shield_" + std::string(colour);
+}
 
 std::string FlagPath(std::string_view upper_country) {
   return "Flags/" + std::string(upper_country);
@@ -161,11 +147,10 @@ void register_match_resources(kick::Engine& engine) {
   using namespace match_resources;
   using kick::Color;
 
-  for (const Kit& kit : kKits) {
-    std::string path =
-        kit.colour == "Keeper" ? std::string(kKeeperTexture) : KitTexturePath(kit.colour);
-    ProvideTexture(engine, path, [kit] { return KitTexture(kit); });
-  }
+  for (const Kit& kit : kits::Outfield())
+    ProvideTexture(engine, KitTexturePath(kit.colour), [kit] { return KitTexture(kit); });
+  // White and trim: each keeper's material tints it (kits::ChooseKeepers).
+  ProvideTexture(engine, kKeeperTexture, [] { return KitTexture(kits::kKeeper); });
 
   ProvideTexture(engine, kBarTexture, [] {
     return Paint(64, 8, [](int x, int) {
@@ -243,6 +228,7 @@ void register_match_resources(kick::Engine& engine) {
   };
   provide_sprite(kStickBaseSprite, [] { return Disc(128, 0.82f, {1, 1, 1, 0.55f}); });
   provide_sprite(kStickKnobSprite, [] { return Disc(64, 0, {1, 1, 1, 0.85f}); });
+  provide_sprite(kPointerSprite, [] { return Disc(64, 0.62f, {1.0f, 0.84f, 0.2f, 1}); });
   provide_sprite(kButtonSprite, [] { return Disc(128, 0, {1, 1, 1, 1}); });
   provide_sprite(kPauseSprite, [] {
     return Paint(64, 64, [](int x, int y) {
@@ -256,10 +242,9 @@ void register_match_resources(kick::Engine& engine) {
     return Paint(8, 8, [](int, int) { return Color{1, 1, 1, 1}; });
   });
 
-  for (const Kit& kit : kKits)
-    engine.resources().provide(ShieldPath(kit.colour), [kit](std::string_view) {
-      return SpriteOf(ShieldTexture(kit));
-    });
+  for (const Kit& kit : kits::Outfield())
+    engine.resources().provide(ShieldPath(kit.colour),
+                               [kit](std::string_view) { return SpriteOf(ShieldTexture(kit)); });
 
   for (const auto& team : progression::kNationalTeams) {
     std::string country(team.upper), title(team.title);

@@ -48,6 +48,8 @@ inline constexpr kick::Color kGrassDark{0.27f, 0.56f, 0.19f};
 
 inline constexpr const char* kStickBaseSprite = "Sprites/stick_base";
 inline constexpr const char* kStickKnobSprite = "Sprites/stick_knob";
+// The tutorial's pointer: a gold ring, nothing like the stick's own knob.
+inline constexpr const char* kPointerSprite = "Sprites/pointer";
 inline constexpr const char* kButtonSprite = "Sprites/button_round";
 inline constexpr const char* kPauseSprite = "Sprites/button_pause";
 inline constexpr const char* kPanelSprite = "Sprites/hud_panel";

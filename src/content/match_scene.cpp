@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "content/follow.h"
 #include "content/match_resources.h"
 #include "content/meshes.h"
 #include "content/player_model.h"
+#include "flow/camera_focus.h"
+#include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"
 #include "input/joystick.h"
@@ -58,6 +61,20 @@ constexpr float kPostCentre = kGoalHalfWidth + kPostWidth / 2;
 constexpr float kNetOutside = kPostCentre + kPostWidth / 2 + 0.1f;  // outer face of the side nets
 constexpr float kNetBackOutside = kGoalDepth + 0.1f;                // behind the line
 constexpr Vec3 kCameraOffset{0, 12, -18};
+// The keepers' dive volumes, in the keeper's frame (see Volumes).
+constexpr float kDiveFrom = 1.2f;  // ahead of him, clear of a ball in his hands
+constexpr float kDiveTo = 10.0f;
+constexpr float kDiveGap = 0.5f;       // half the strip straight ahead with no dive
+constexpr float kDiveWide = 6.0f;      // out to here either side
+constexpr float kDiveHighFrom = 1.0f;  // above his feet: the high dives' volumes
+constexpr float kDiveTop = 2.5f;
+constexpr float kKeeperReach = 2.45f;  // a diving keeper, hands to feet
+// Every player's running speeds are scaled by this (with his own small spread): at the bare
+// rules' pace a carrier with nobody ahead jogs the length of the pitch, and his marker
+// cannot close on him from behind.
+constexpr float kPace = 1.1f;
+constexpr float kKeeperBounce = 0.8f;  // a ball stopped by the keeper comes back off him
+constexpr float kBallDrag = 0.3f;
 
 // The two ends: the user's team defends z = -50 and attacks +z.
 struct End {
@@ -70,26 +87,32 @@ constexpr End kUserEnd{-1, "Local", match_tags::kUserKeeper.data(), "Corner_Loca
 constexpr End kComputerEnd{+1, "Oponent", match_tags::kRivalKeeper.data(),
                            match_tags::kRivalGoalLine.data()};
 
+// Each player has his own mark on the goal line to run at and shoot for (left or right of
+// the middle as he faces it): a whole side aiming at the middle shoots at the keeper.
+constexpr float kAimWide = 2.0f;
+constexpr float kAimNear = 0.8f;
+
 struct PlayerSpot {
   int number;
   const char* name;
   Player_Script::TypePlayer type;
   Vec2 xz;      // kick-off place of the user's side; the opponents stand mirrored
   float speed;  // a little spread so the runs do not move in lockstep
+  float aim;    // his mark on the goal line he attacks, right of the middle as he faces it
 };
 constexpr PlayerSpot kUserSide[kPlayersPerSide] = {
-    {4, "Brandt", Player_Script::DEFENDER, {-10, -30}, 0.97f},
-    {5, "Okoro", Player_Script::DEFENDER, {10, -30}, 1.02f},
-    {8, "Sallis", Player_Script::MIDDLER, {0, -16}, 1.0f},
-    {9, "Marlow", Player_Script::ATTACKER, {-6, -6}, 1.05f},
-    {11, "Quill", Player_Script::ATTACKER, {6, -6}, 0.98f},
+    {4, "Brandt", Player_Script::DEFENDER, {-10, -30}, 0.97f, -kAimWide},
+    {5, "Okoro", Player_Script::DEFENDER, {10, -30}, 1.02f, kAimWide},
+    {8, "Sallis", Player_Script::MIDDLER, {0, -16}, 1.0f, kAimNear},
+    {9, "Marlow", Player_Script::ATTACKER, {-6, -6}, 1.05f, -kAimWide},
+    {11, "Quill", Player_Script::ATTACKER, {6, -6}, 0.98f, kAimWide},
 };
 constexpr PlayerSpot kComputerSide[kPlayersPerSide] = {
-    {3, "Lindqvist", Player_Script::DEFENDER, {10, 30}, 1.0f},
-    {6, "Moreau", Player_Script::DEFENDER, {-10, 30}, 0.96f},
-    {7, "Tanaka", Player_Script::MIDDLER, {0, 16}, 1.03f},
-    {10, "Ruiz", Player_Script::ATTACKER, {6, 6}, 1.04f},
-    {9, "Novak", Player_Script::ATTACKER, {-6, 6}, 0.95f},
+    {3, "Lindqvist", Player_Script::DEFENDER, {10, 30}, 1.0f, -kAimWide},
+    {6, "Moreau", Player_Script::DEFENDER, {-10, 30}, 0.96f, kAimWide},
+    {7, "Tanaka", Player_Script::MIDDLER, {0, 16}, 1.03f, -kAimNear},
+    {10, "Ruiz", Player_Script::ATTACKER, {6, 6}, 1.04f, -kAimWide},
+    {9, "Novak", Player_Script::ATTACKER, {-6, 6}, 0.95f, kAimWide},
 };
 // Index of the kick-off taker and of its receiver on each side.
 constexpr int kTaker = 3, kReceiver = 4;
@@ -172,7 +195,8 @@ class MatchBuilder {
   void Looks() {
     local_kit_ = NewMaterial("kit_local", nullptr);
     visit_kit_ = NewMaterial("kit_visit", nullptr);
-    keeper_kit_ = NewMaterial("kit_keeper", Tex(match_resources::kKeeperTexture));
+    keeper_kits_ = {NewMaterial("kit_keeper_local", Tex(match_resources::kKeeperTexture)),
+                    NewMaterial("kit_keeper_visit", Tex(match_resources::kKeeperTexture))};
     // Plain colours carry no texture: nothing to sample for them.
     skins_ = {NewMaterial("skin_light", nullptr, {0.93f, 0.76f, 0.62f}),
               NewMaterial("skin_tan", nullptr, {0.78f, 0.58f, 0.42f}),
@@ -228,9 +252,14 @@ class MatchBuilder {
     referee_->center = centre_;
     referee_->localMaterial = local_kit_;
     referee_->visitMaterial = visit_kit_;
+    referee_->localKeeperMaterial = keeper_kits_[0];
+    referee_->visitKeeperMaterial = keeper_kits_[1];
     follow_ = &camera_->add_component<Camera_Script>();
     follow_->targetOffsetPos = kCameraOffset;
     follow_->inGame = referee_;
+    auto& crowd = camera_->add_component<CrowdAmbience>();
+    crowd.referee = referee_;
+    crowd.halfLength = kHalfLength;
   }
 
   void Ball() {
@@ -238,7 +267,7 @@ class MatchBuilder {
     ball_->set_tag(std::string(match_tags::kBall));
     auto& body = ball_->add_component<kick::RigidBody>();
     body.set_mass(kBallMass);
-    body.set_drag(0.3f);
+    body.set_drag(kBallDrag);
     body.set_angular_drag(0.5f);
     auto& collider = ball_->add_component<kick::SphereCollider>();
     collider.set_radius(kBallRadius);
@@ -261,7 +290,12 @@ class MatchBuilder {
          NewMaterial("marker", nullptr, {1.0f, 0.9f, 0.15f, 0.9f}));
 
     referee_->sphere = sphere_;
-    follow_->target = ball_;
+    // The camera follows the ball, drawn towards the user's goal as play nears it.
+    GameObject& focus = Object("CameraFocus", ball_->transform().position());
+    auto& aim = focus.add_component<CameraFocus>();
+    aim.ball = ball_;
+    aim.goal = {0, kPitchY, -kHalfLength};
+    follow_->target = &focus;
   }
 
   void BlobShadow(GameObject& figure) {
@@ -287,18 +321,23 @@ class MatchBuilder {
     GameObject& root = Object(std::string("Keeper_") + end.name, spot);
     root.set_tag(end.keeper_tag);
     root.transform().look_at({0, kPitchY, 0});  // up the pitch
-    content::Figure f =
-        content::BuildFigure(e_, root, meshes_, {keeper_kit_, skins_[end.sign < 0 ? 0 : 2]});
+    content::Figure f = content::BuildFigure(
+        e_, root, meshes_, {keeper_kits_[end.sign < 0 ? 0 : 1], skins_[end.sign < 0 ? 0 : 2]});
     BlobShadow(root);
     auto& anim = root.add_component<kick::Animation>();
     content::AddClips(anim, content::KeeperClips());
     auto& capsule = FigureBody(root);
+    capsule.set_bounciness(kKeeperBounce);
     auto& keeper = root.add_component<GoalKeeper_Script>();
     keeper.centro_campo = centre_;
     keeper.sphere = sphere_;
     keeper.hand_bone = f.hand_R;
     keeper.capsuleCollider = &capsule;
     keeper.inGame = referee_;
+    // The dive clips lay the body at the height of the dive, arms out past the head.
+    keeper.diveBodyHigh = Vec3{0, 1.6f, 0};
+    keeper.diveBodyLow = Vec3{0, 0.4f, 0};
+    keeper.diveBodyLength = kKeeperReach;
     keeper_[end.sign < 0 ? 0 : 1] = &keeper;
   }
 
@@ -386,11 +425,15 @@ class MatchBuilder {
       auto& p = root.add_component<Player_Script>();
       p.Name = spot.name;
       p.type = spot.type;
-      p.Speed = spot.speed;
+      p.Speed = spot.speed * kPace;
       p.maxDistanceFromPosition = 20.0f;
       p.sphere = sphere_;
       p.inGame = referee_;
-      p.goalPosition = attacks;
+      // His mark on the line of the goal he attacks: the goal faces away from the pitch, as
+      // he does running at it, so its right is his.
+      GameObject& mark = Object(std::string("Aim_") + side + "_" + std::to_string(spot.number),
+                                {spot.aim, 0, 0}, attacks);
+      p.goalPosition = &mark;
       p.headTransform = f.head;
       p.hand_bone = f.hand_R;
       p.barTexture = bar;
@@ -451,21 +494,30 @@ class MatchBuilder {
       c.goalKeeper = &keeper(end).game_object();
     }
 
-    // Dive volumes 5 to 16 in front of the goal, either half of the mouth and a little
-    // wider: a shot at 30 m/s must meet them early enough for the keeper to get across.
-    // The tag names the side as the keeper sees it, facing up the pitch.
+    // Dive volumes go with the keeper, in front of him along his facing (he faces the
+    // ball): a shot's sideways offset from that line keeps its side all the way in, so the
+    // volume a shot enters is the side it will pass him on, where volumes fixed in front
+    // of the goal send him the wrong way at every shot from an angle. A strip as wide as
+    // his body is left between them, so a shot straight at him is taken standing rather
+    // than dived away from. They reach far enough out for a shot at 30 m/s to leave him
+    // time to get across. The tag names the side as the keeper sees it.
     GoalKeeper_Script& gk = keeper(end);
-    for (int k = 0; k < 2; ++k) {
-      float side = k == 0 ? -1.0f : 1.0f;
+    GameObject& dives = Object(std::string("KeeperDives_") + end.name, Vec3(0));
+    dives.transform().set_position(gk.transform().position());
+    dives.transform().set_rotation(gk.transform().rotation());
+    dives.add_component<content::Follow>().target = &gk.game_object();
+    for (float side : {-1.0f, 1.0f}) {
       for (bool high : {true, false}) {
-        float y0 = high ? 1.3f : kPitchY, y1 = high ? 2.8f : 1.3f;
-        auto [lo, hi] = corners(0, y0, line - s * 5, side * 6.5f, y1, line - s * 16);
-        Vec3 local = gk.transform().inverse_transform_point((lo + hi) * 0.5f);
-        const char* tag =
-            (local.x < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight).data();
+        // A ball's width apart, so a ball touches the high or the low one, by its centre.
+        const float y0 = high ? kDiveHighFrom + kBallRadius : 0.0f;
+        const float y1 = high ? kDiveTop : kDiveHighFrom - kBallRadius;
+        const Vec3 lo{side * kDiveGap, y0, kDiveFrom}, hi{side * kDiveWide, y1, kDiveTo};
         std::string name = std::string("KeeperDive_") + end.name + (high ? "_High" : "_Low") +
-                           (k == 0 ? "_L" : "_R");
-        GameObject& v = Volume(name, lo, hi, tag);
+                           (side < 0 ? "_L" : "_R");
+        GameObject& v = Object(name, (lo + hi) * 0.5f, &dives);
+        Box(v, glm::abs(hi - lo)).set_is_trigger(true);
+        v.set_layer(match_layers::kIgnoreRaycast);
+        v.set_tag(std::string(side < 0 ? match_tags::kDiveLeft : match_tags::kDiveRight));
         if (high)
           v.add_component<GoalKeeperJump>().goalKeeper = &gk;
         else
@@ -478,9 +530,8 @@ class MatchBuilder {
     const float from = kHalfWidth + kVolumeFace, z = kHalfLength + kVolumeFace;
     for (float side : {-1.0f, 1.0f}) {
       Vec3 a{side * from, kPitchY, -z}, b{side * kBoardsX, kVolumeTop, z};
-      auto& line =
-          Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
-              .add_component<Banda_Script>();
+      auto& line = Volume(side < 0 ? "TouchLine_L" : "TouchLine_R", glm::min(a, b), glm::max(a, b))
+                       .add_component<Banda_Script>();
       line.sphere = sphere_;
       line.referee = referee_;
     }
@@ -491,9 +542,13 @@ class MatchBuilder {
     auto boards = NewMaterial("boards", Tex(match_resources::kBoardsTexture), {}, {12, 1});
     auto stands = NewMaterial("stands", Tex(match_resources::kStandsTexture), {}, {8, 2});
     const float h = 1.0f, t = 0.3f;
+    // The boards stop the ball far higher than they are drawn: a ball out of play flies on
+    // for the two seconds before the restart, and over one-metre boards it would leave
+    // the pitch (and fall off the world) before it is brought back.
+    const float stops_up_to = 15.0f;
     auto board = [&](const char* name, Vec3 centre, Vec3 size) {
       GameObject& b = Object(name, centre);
-      Box(b, size);
+      Box(b, {size.x, stops_up_to, size.z}, {0, (stops_up_to - size.y) / 2, 0});
       Draw(b, content::MakeBox(size), boards);
     };
     for (float side : {-1.0f, 1.0f}) {
@@ -514,7 +569,6 @@ class MatchBuilder {
       }
     }
   }
-
 
   static kick::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
     auto& r = o.add_component<kick::RectTransform>();
@@ -675,7 +729,8 @@ class MatchBuilder {
 
   kick::Engine& e_;
   content::FigureMeshes meshes_;
-  MaterialPtr local_kit_, visit_kit_, keeper_kit_, frame_, shadow_;
+  MaterialPtr local_kit_, visit_kit_, frame_, shadow_;
+  std::array<MaterialPtr, 2> keeper_kits_;  // the user's keeper, the opponents'
   std::vector<MaterialPtr> skins_, ground_looks_, line_looks_;
   MeshPtr blob_;
   GameObject* stadium_ = nullptr;

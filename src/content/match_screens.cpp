@@ -1,11 +1,11 @@
 #include "content/match_screens.h"
 
-#include "content/match_resources.h"
-#include "content/ui_kit.h"
-
+#include <array>
 #include <functional>
 #include <string>
 
+#include "content/match_resources.h"
+#include "content/ui_kit.h"
 #include "flow/loading.h"
 #include "flow/sub_menu_handler.h"
 #include "flow/tutorial.h"
@@ -51,7 +51,7 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
   handler.MyTeamIcon = &Fill(my_icon, kWhite);
   auto& my_name = Child(e, "MyTeam", row);
   Place(my_name, {0.0f, 0.5f}, {140, -44}, {280, 40});
-  handler.MyTeam = &Label(e, my_name, "", 32, kWhite, false);
+  handler.MyTeam = &Label(e, my_name, "", 38, kWhite);
 
   auto& vs = Child(e, "Vs", row);
   Place(vs, kCentre, {0, 0}, {100, 60});
@@ -62,7 +62,7 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
   handler.OpponentTeamIcon = &Fill(op_icon, kWhite);
   auto& op_name = Child(e, "OpponentTeam", row);
   Place(op_name, {1.0f, 0.5f}, {-140, -44}, {280, 40});
-  handler.OpponentTeam = &Label(e, op_name, "", 32, kWhite, false);
+  handler.OpponentTeam = &Label(e, op_name, "", 38, kWhite);
 }
 
 // The promoted-game button: an icon in the panel's corner, hidden until there is a game.
@@ -148,7 +148,7 @@ GameObject& BuildRateUs(kick::Engine& e) {
   Title(e, panel, "ENJOYING THE GAME?", -60);
   auto& ask = Child(e, "Question", panel);
   Place(ask, {0.5f, 1.0f}, {0, -140}, {620, 50});
-  Label(e, ask, "Tell us with a rating in the store", 28, kWhite, false);
+  Label(e, ask, "TELL US WITH A RATING IN THE STORE", 34, kWhite);
 
   auto& stars = Child(e, "Stars", panel);
   Place(stars, kCentre, {0, 10}, {440, 80});
@@ -196,16 +196,25 @@ GameObject& BuildLoading(kick::Engine& e) {
 
 struct Instruction {
   const char* name;
-  const char* text;
-  Vec2 finger_anchor;  // corner of the HUD control it points at
+  std::array<const char*, 3> text;  // for a finger, the keys, a gamepad
+  Vec2 finger_anchor;               // corner of the HUD control it points at
   Vec2 finger_position;
 };
 
 // Pass and shoot sit bottom right on the HUD, the stick bottom left.
 constexpr Instruction kInstructions[] = {
-    {"Pass", "TAP PASS TO PLAY THE BALL", {1.0f, 0.0f}, {-310, 190}},
-    {"Steer", "DRAG THE STICK TO RUN", {0.0f, 0.0f}, {190, 230}},
-    {"Shoot", "TAP SHOOT TO HIT THE GOAL", {1.0f, 0.0f}, {-130, 250}},
+    {"Pass",
+     {"TAP PASS TO PLAY THE BALL", "PRESS SPACE TO PLAY THE BALL", "PRESS A TO PLAY THE BALL"},
+     {1.0f, 0.0f},
+     {-310, 190}},
+    {"Steer",
+     {"DRAG THE STICK TO RUN", "ARROWS OR WASD TO RUN", "LEFT STICK TO RUN"},
+     {0.0f, 0.0f},
+     {190, 230}},
+    {"Shoot",
+     {"TAP SHOOT TO HIT THE GOAL", "CTRL TO HIT THE GOAL", "X OR RIGHT TRIGGER TO SHOOT"},
+     {1.0f, 0.0f},
+     {-130, 250}},
 };
 
 GameObject& BuildTutorial(kick::Engine& e) {
@@ -224,16 +233,19 @@ GameObject& BuildTutorial(kick::Engine& e) {
     Fill(banner, {0, 0, 0, 0.6f});
     auto& text = Child(e, "Text", banner);
     Stretch(text);
-    Label(e, text, step.text, 44, kWhite);
+    manager.Labels.push_back(&Label(e, text, step.text[0], 44, kWhite));
+    manager.Texts.push_back({step.text[0], step.text[1], step.text[2]});
 
     // The holder pins the corner; the finger bobs inside it, so the stroke is the same
     // length whatever the window's shape.
     auto& holder = Child(e, "FingerHolder", panel);
     Place(holder, step.finger_anchor, step.finger_position, {90, 90});
+    manager.Pointers.push_back(&holder);
     auto& finger = Child(e, "Finger", holder);
     Place(finger, kCentre, {0, 0}, {80, 80});
-    // A round marker over the control it points at, like a fingertip on the glass.
-    Fill(finger, {1, 1, 1, 0.9f}).sprite = e.resources().load<kick::Sprite>(match_resources::kStickKnobSprite);
+    // A ring that bobs over the control it points at.
+    Fill(finger, {1, 1, 1, 1}).sprite =
+        e.resources().load<kick::Sprite>(match_resources::kPointerSprite);
     auto& move = finger.add_component<TutorialFingerMove>();
     move.position = {0, 40, 0};
     move.Time = 0.6f;

@@ -87,8 +87,8 @@ float Trophy(float x, float y) {
   cup = std::max(cup, y - 58);
   float stem = Box(x, y, 32, 22, 3, 8);
   float foot = Box(x, y, 32, 11, 12, 3.5f);
-  float handles = std::min(std::abs(Circle(x, y, 14, 46, 7)) - 2.5f,
-                           std::abs(Circle(x, y, 50, 46, 7)) - 2.5f);
+  float handles =
+      std::min(std::abs(Circle(x, y, 14, 46, 7)) - 2.5f, std::abs(Circle(x, y, 50, 46, 7)) - 2.5f);
   return std::min({cup, stem, foot, handles});
 }
 
@@ -97,14 +97,12 @@ float Trophy(float x, float y) {
 void register_menu_resources(kick::Engine& engine) {
   using namespace menu_resources;
   auto sprite = [&](const char* path, std::function<std::shared_ptr<kick::Texture>()> make) {
-    engine.resources().provide(path, [make = std::move(make)](std::string_view) {
-      return SpriteOf(make());
-    });
+    engine.resources().provide(
+        path, [make = std::move(make)](std::string_view) { return SpriteOf(make()); });
   };
   sprite(kMusicOn, [] { return Icon(Note); });
-  sprite(kMusicOff, [] {
-    return Icon([](float x, float y) { return std::min(Note(x, y), Slash(x, y)); });
-  });
+  sprite(kMusicOff,
+         [] { return Icon([](float x, float y) { return std::min(Note(x, y), Slash(x, y)); }); });
   sprite(kSfxOn, [] {
     return Icon([](float x, float y) {
       float wave1 = std::max(std::abs(Circle(x, y, 30, 32, 14)) - 2.5f, 34 - x);

@@ -17,7 +17,7 @@ inline constexpr const char* kLock = "Sprites/icon_lock";
 inline constexpr const char* kArrowLeft = "Sprites/arrow_left";
 inline constexpr const char* kArrowRight = "Sprites/arrow_right";
 inline constexpr const char* kTrophy = "Sprites/trophy";
-inline constexpr const char* kFrame = "Sprites/frame";         // a ring of a rectangle
+inline constexpr const char* kFrame = "Sprites/frame";  // a ring of a rectangle
 inline constexpr const char* kBackdrop = "Textures/menu_backdrop";
 
 }  // namespace menu_resources

@@ -194,9 +194,9 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   Place(title, {0.5f, 1.0f}, {0, -86}, {900, 130});
   Label(e, title, "KICKABOUT", 120, kGold);
 
-  GameObject* friendly = MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kCard,
-                                      Bind(menu, &MainMenuHandler::VsMode))
-                             .card;
+  GameObject* friendly =
+      MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kCard, Bind(menu, &MainMenuHandler::VsMode))
+          .card;
   auto& about = Child(e, "About", *friendly);
   Place(about, kCentre, {0, -10}, {300, 110});
   Label(e, about, "ANY TWO TEAMS\nONE MATCH", 34, kSoft);
@@ -274,9 +274,8 @@ GameObject& BuildStartupTeamName(kick::Engine& e) {
   Place(hint, kCentre, {0, 0}, {560, 70});
   field.placeholder = &Label(e, hint, "TYPE A NAME", 40, {0.45f, 0.48f, 0.55f, 1}, true);
   naming.txtName = &field;
-  field.on_submit.push_back([ok = Bind(naming, &StartupTeamName::OkButton)](const std::string&) {
-    ok();
-  });
+  field.on_submit.push_back(
+      [ok = Bind(naming, &StartupTeamName::OkButton)](const std::string&) { ok(); });
 
   auto& note = Child(e, "Limit", panel);
   Place(note, kCentre, {0, -60}, {600, 40});
@@ -386,8 +385,8 @@ ModeSelection& Picker(kick::Engine& e, GameObject& root, const char* name, const
   auto& ray = Child(e, "RayCastPoint", side);
   Place(ray, kCentre, {0, 70}, {2, 2});
 
-  IconButton(e, side, users ? "UserPrevTeam" : "RivalPrevTeam", menu_resources::kArrowLeft,
-             kCentre, {-kListW / 2 - 42, 70}, 72, [s = kick::Ref<kick::ScrollSnap>(snap)] {
+  IconButton(e, side, users ? "UserPrevTeam" : "RivalPrevTeam", menu_resources::kArrowLeft, kCentre,
+             {-kListW / 2 - 42, 70}, 72, [s = kick::Ref<kick::ScrollSnap>(snap)] {
                if (s) s->step(-1);
              });
   IconButton(e, side, users ? "UserNextTeam" : "RivalNextTeam", menu_resources::kArrowRight,
@@ -447,7 +446,8 @@ GameObject& BuildVsMode(kick::Engine& e) {
 
 // ---------------------------------------------------------------- kit choice
 
-constexpr std::array<const char*, 6> kShieldKits{"Red", "Blue", "Yellow", "White", "Green", "Black"};
+constexpr std::array<const char*, 6> kShieldKits{"Red",   "Blue",  "Yellow",
+                                                 "White", "Green", "Black"};
 constexpr float kShieldSize = 120, kShieldStep = 150;
 
 // The shields live in the world, seen by the menu scene's camera (1 unit a canvas unit at
@@ -530,7 +530,8 @@ GameObject& BuildKitChoice(kick::Engine& e) {
   play.transform().set_local_position({60, -250, 0});
   auto& button = play.add_component<kick::MeshRenderer>();
   button.mesh = content::MakeScreenQuad(240, 80);
-  button.material = plain({1.2f, 0.9f, 0.1f, 1});  // lit in the world: a little over to read as the buttons
+  button.material =
+      plain({1.2f, 0.9f, 0.1f, 1});  // lit in the world: a little over to read as the buttons
   play.add_component<kick::BoxCollider2D>().size = {240, 80};
   return root;
 }
@@ -574,7 +575,7 @@ void LevelLook(kick::Engine& e, GameObject& button, const char* name, const Roun
   auto& theirs = Child(e, "OpponentFlag", look);  // 2: decides the level's opponent
   Place(theirs, kCentre, {66, 30}, {96, 64});
   Fill(theirs, {0.35f, 0.35f, 0.38f, 1}).sprite = FlagOf(e, round.opponent);  // dim until open
-  auto& lock = Child(e, "Lock", look);  // 3
+  auto& lock = Child(e, "Lock", look);                                        // 3
   Place(lock, kCentre, {66, 30}, {56, 56});
   Fill(lock, kWhite).sprite = SpriteAt(e, menu_resources::kLock);
   auto& caption = Child(e, "Round", look);  // 4

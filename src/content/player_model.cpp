@@ -223,16 +223,17 @@ ClipList MakeSharedClips() {
   back_step.arm_L = {12, 0, -6};
   Pose back_mid = Stand();
   back_mid.lean = {-4, 0, 0};
-  clips.push_back(Clip("backwards", 1.0f, WrapMode::Once,
+  // Two brisk steps back before a corner or goal kick: a restart is a moment, not a pause.
+  clips.push_back(Clip("backwards", 0.7f, WrapMode::Once,
                        {{0, Stand()},
-                        {0.25f, back_step},
-                        {0.5f, back_mid},
-                        {0.75f, Mirrored(back_step)},
-                        {1.0f, Stand()}}));
+                        {0.175f, back_step},
+                        {0.35f, back_mid},
+                        {0.525f, Mirrored(back_step)},
+                        {0.7f, Stand()}}));
 
   // Corner and goal kick: a step in, then the strike at half-way.
-  std::vector<Key> corner = Kick(0.18f, 0.38f, 0.5f, 0.62f, 1.0f, 58, -50, -88);
-  clips.push_back(Clip("saque_esquina", 1.0f, WrapMode::Once, std::move(corner)));
+  std::vector<Key> corner = Kick(0.14f, 0.3f, 0.4f, 0.5f, 0.8f, 58, -50, -88);
+  clips.push_back(Clip("saque_esquina", 0.8f, WrapMode::Once, std::move(corner)));
   return clips;
 }
 

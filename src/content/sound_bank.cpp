@@ -118,6 +118,37 @@ Signal goal_cheer() {
   return s;
 }
 
+// The crowd between the events: a murmur of many voices (noise through the voice's
+// resonances) with slow swells, 6 s that loop without a seam (every swell has a whole
+// number of periods in the loop, and the ends are cross-faded).
+Signal crowd_murmur() {
+  const double length = 6.0;
+  const size_t n = synth::frames(length);
+  const size_t overlap = synth::frames(0.5);
+  Signal s(n + overlap, 0.0f);
+  Noise noise(0xc40d);
+  Svf chest(420, 0.7), air(1500, 0.8), hum(220, 1.2);
+  const double two_pi = 6.283185307179586;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = at(i);
+    const double p = t / length;  // whole periods over the loop
+    const float swell = 0.75f + 0.12f * static_cast<float>(std::sin(two_pi * 2 * p)) +
+                        0.08f * static_cast<float>(std::sin(two_pi * 5 * p + 1.1)) +
+                        0.05f * static_cast<float>(std::sin(two_pi * 11 * p + 0.4));
+    const float w = noise.white();
+    s[i] = swell * (0.6f * chest.process(w).band + 0.35f * air.process(w).band +
+                    0.2f * hum.process(w).band);
+  }
+  // The tail folded onto the head: the loop's end runs into its start.
+  for (size_t i = 0; i < overlap; ++i) {
+    const float k = static_cast<float>(i) / overlap;
+    s[i] = s[i] * k + s[n + i] * (1 - k);
+  }
+  s.resize(n);
+  synth::normalize(s, 0.5f);
+  return s;
+}
+
 struct Thump {
   double length;      // seconds
   double from_hz;     // pitch at the impact
@@ -672,7 +703,8 @@ constexpr Maker kMakers[] = {{"Music", match_music},
                              {"Play", play_chime},
                              {"PlayButtonSfx", play_button},
                              {"Error", error_buzz},
-                             {"Notification", notification}};
+                             {"Notification", notification},
+                             {"Crowd", crowd_murmur}};
 
 static_assert(std::size(kMakers) == sound_bank::kNames.size());
 

@@ -1,6 +1,6 @@
 #pragma once
-// The game's effects and its two music loops, synthesised on their first load as
-// "Audio/" + name. Effects start and end in silence; the music loops have no seam.
+// The game's effects, its two music loops and the crowd, synthesised on their first load as
+// "Audio/" + name. Effects start and end in silence; the loops have no seam.
 
 #include <array>
 #include <cstdint>
@@ -13,11 +13,14 @@ class Engine;
 
 namespace sound_bank {
 
-inline constexpr std::array<std::string_view, 13> kNames{
-    "Music", "MusicPlay",        "Whistle", "Goal",          "Pass",  "Kick",        "Slide",
-    "Fail",  "DefaultButtonSfx", "Play",    "PlayButtonSfx", "Error", "Notification"};
-// The two loops among kNames.
+inline constexpr std::array<std::string_view, 14> kNames{
+    "Music", "MusicPlay",        "Whistle", "Goal",          "Pass",  "Kick",         "Slide",
+    "Fail",  "DefaultButtonSfx", "Play",    "PlayButtonSfx", "Error", "Notification", "Crowd"};
+// The two music loops among kNames.
 inline constexpr std::array<std::string_view, 2> kMusic{"Music", "MusicPlay"};
+// The crowd's murmur: a seamless loop too, played by the match scene itself rather than
+// through the audio manager's list.
+inline constexpr std::array<std::string_view, 1> kAmbience{"Crowd"};
 
 // Whether the bank makes `name` (the part after "Audio/").
 bool provides(std::string_view name);

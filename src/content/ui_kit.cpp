@@ -14,7 +14,8 @@ using kick::Color;
 using kick::GameObject;
 using kick::Vec2;
 
-kick::RectTransform& Place(kick::GameObject& o, kick::Vec2 anchor, kick::Vec2 position, kick::Vec2 size) {
+kick::RectTransform& Place(kick::GameObject& o, kick::Vec2 anchor, kick::Vec2 position,
+                           kick::Vec2 size) {
   auto& r = o.add_component<kick::RectTransform>();
   r.anchor_min = r.anchor_max = anchor;
   r.set_anchored_position(position);

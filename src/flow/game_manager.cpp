@@ -2,10 +2,13 @@
 
 #include "ads/ads_hooks.h"
 #include "audio/audio_manager.h"
+#include "flow/sub_menu_handler.h"
 #include "match/in_game_state.h"
 #include "menus/info_popup.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -83,10 +86,23 @@ void GameManager::startWhistle() {
   ShowEveryThing();
 }
 
+void GameManager::frame_step() {
+  // The back key (Escape, a pad's Start) is the pause button off the screen: it pauses a
+  // match in play, as the button on the HUD can, and on the pause screen it resumes.
+  if (!engine().input().back_pressed()) return;
+  if (kick::GameObject* screen = pauseScreen_.get()) {
+    if (auto* handler = screen->get_component<SubMenuHandler>()) handler->ResumeButton();
+    pauseScreen_.reset();
+    return;
+  }
+  const bool in_play = hudMenu && hudMenu->active_self() && engine().time().time_scale() > 0;
+  if (in_play && !Constants::isGameOver) PauseGame();
+}
+
 void GameManager::PauseGame() {
   engine().time().set_time_scale(0);
   HideEveryThing();
-  engine().templates().instantiate("Menu/PauseMenu");
+  pauseScreen_ = engine().templates().instantiate("Menu/PauseMenu");
 }
 
 void GameManager::GameOver() {

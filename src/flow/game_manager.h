@@ -23,6 +23,7 @@ class GameManager : public kick::Behaviour {
 
   void awake() override;
   void start() override;
+  void frame_step() override;
 
   void HideEveryThing();
   void ShowEveryThing();
@@ -42,4 +43,7 @@ class GameManager : public kick::Behaviour {
   kick::Ref<kick::Image> OpponentTeamIcon;                          // HUD flag of the opponent
   kick::Ref<kick::GameObject> hudMenu;                              // the match HUD
   kick::Ref<InGameState_Script> referee;                            // hides the HUD at the final whistle
+
+ private:
+  kick::Ref<kick::GameObject> pauseScreen_;  // the pause screen while it is open
 };

@@ -4,6 +4,7 @@
 #include "input/simple_joystick.h"
 #include "platform/animation/tween.h"
 #include "platform/core/engine.h"
+#include "platform/ui/text.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
 
@@ -20,6 +21,30 @@ void TutorialManager::start() {
     if (panel) panel->set_active(false);
   if (!Instructions.empty() && Instructions[next]) Instructions[next]->set_active(true);
   FollowTheHud();
+}
+
+void TutorialManager::frame_step() {
+  FollowTheDevice();
+  // The keys and a gamepad do what the HUD's buttons and stick do: a pad's A presses Space,
+  // its X and right trigger left Ctrl, its stick and the arrows move the named axes.
+  const kick::Input& in = engine().input();
+  kick::Ref<TutorialManager> self(this);
+  auto at = [&](int step) { return self && AtStep(step); };
+  if (at(kPassStep) && in.key_down(kick::Key::Space)) nextTutorial();
+  if (at(kSteerStep) && (in.axis("Horizontal") != 0 || in.axis("Vertical") != 0)) nextTutorial();
+  if (at(kShootStep) && in.key_down(kick::Key::LeftControl)) nextTutorial();
+}
+
+void TutorialManager::FollowTheDevice() {
+  const kick::Device device = engine().input().device();
+  if (dressed_ && device == shown_for_) return;
+  dressed_ = true;
+  shown_for_ = device;
+  const size_t d = static_cast<size_t>(device);
+  for (size_t i = 0; i < Labels.size() && i < Texts.size(); ++i)
+    if (kick::Text* label = Labels[i].get()) label->text = Texts[i][d];
+  for (const auto& pointer : Pointers)
+    if (kick::GameObject* p = pointer.get()) p->set_active(device == kick::Device::Touch);
 }
 
 void TutorialManager::FollowTheHud() {

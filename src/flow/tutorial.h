@@ -1,15 +1,19 @@
 #pragma once
 // The first-match tutorial: pass, steer, shoot, one instruction at a time.
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/input/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace kick {
 class GameObject;
-}
+class Text;
+}  // namespace kick
 
 class TutorialManager : public kick::Behaviour {
  public:
@@ -21,6 +25,7 @@ class TutorialManager : public kick::Behaviour {
 
   void awake() override;
   void start() override;
+  void frame_step() override;
 
   void nextTutorial();
   // True when the tutorial may still be shown and one is open at step `step`.
@@ -28,9 +33,18 @@ class TutorialManager : public kick::Behaviour {
 
   std::vector<kick::Ref<kick::GameObject>> Instructions;  // the panels in step order
   int next = 0;                                           // index of the instruction on screen
+  // Each step as the device in use asks it: its label, and its text for a finger, the keys
+  // and a gamepad (by kick::Device); the finger marker shows only for touch.
+  std::vector<kick::Ref<kick::Text>> Labels;
+  std::vector<std::array<std::string, 3>> Texts;
+  std::vector<kick::Ref<kick::GameObject>> Pointers;
 
  private:
-  void FollowTheHud();  // listens to the HUD's buttons and stick
+  void FollowTheHud();    // listens to the HUD's buttons and stick
+  void FollowTheDevice();  // the words and the marker of the device in use
+
+  kick::Device shown_for_ = kick::Device::Touch;
+  bool dressed_ = false;  // the words were set for shown_for_ at least once
 };
 
 class TutorialFingerMove : public kick::Behaviour {

@@ -54,6 +54,9 @@ void SimpleJoystick::on_enable() {
 }
 
 void SimpleJoystick::on_disable() {
+  // A hidden stick hears no more of its finger (pause, focus loss): let it go as if the
+  // finger had lifted, or it would steer by itself when it comes back.
+  Release();
   VirtualInput::UnregisterVirtualAxis(HorizintalAxis.get());
   VirtualInput::UnregisterVirtualAxis(VerticalAxis.get());
 }
@@ -112,6 +115,10 @@ void SimpleJoystick::on_drag(kick::PointerEvent& event) {
 }
 
 void SimpleJoystick::on_pointer_up(kick::PointerEvent&) {
+  Release();
+}
+
+void SimpleJoystick::Release() {
   if (kick::RectTransform* base = rect_of(JoystickBase))
     base->set_anchored_position(_initialBasePosition);
   if (kick::RectTransform* stick = rect_of(Stick))

@@ -57,4 +57,7 @@ class SimpleJoystick : public kick::Behaviour,
   std::unique_ptr<VirtualAxis> HorizintalAxis;       // the published horizontal axis
   std::unique_ptr<VirtualAxis> VerticalAxis;         // the published vertical axis
   std::vector<std::function<void()>> on_dragged;     // told at every drag, before the stick moves
+
+ private:
+  void Release();  // stick and base back at rest, axes at 0
 };

@@ -6,6 +6,8 @@
 
 #include "audio/audio_manager.h"
 #include "match/hud.h"
+#include "match/kits.h"
+#include "match/pitch_triggers.h"
 #include "match/sphere.h"
 #include "match/tags.h"
 #include "menus/info_popup.h"
@@ -15,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "progress/constants.h"
@@ -33,17 +36,17 @@ constexpr float kKickOffPause = 4.0f;
 constexpr float kSaqueWait = 3.0f;
 constexpr float kLevelClearDelay = 3.0f;
 constexpr float kAimTurnDegrees = 10.0f;
-constexpr float kAimSlide = 10.0f;  // stick units per unit of aim shift
-constexpr float kThrowPose = 0.1f;  // seconds into "saque_banda" the thrower holds
-constexpr float kRelease = 0.5f;    // the point of a clip where the ball leaves
-constexpr float kHoldOff = 2.0f;    // a boundary event is acted on after this
+constexpr float kAimSlide = 10.0f;    // stick units per unit of aim shift
+constexpr float kThrowPose = 0.1f;    // seconds into "saque_banda" the thrower holds
+constexpr float kRelease = 0.5f;      // the point of a clip where the ball leaves
+constexpr float kHoldOff = 2.0f;      // a boundary event is acted on after this
 constexpr float kSentBackFor = 0.5f;  // a player sent back cannot be picked this long
 
 constexpr const char* kStateNames[] = {
-    "PLAYING",         "PREPARE_TO_KICK_OFF", "KICK_OFF",          "GOAL",
-    "THROW_IN",        "THROW_IN_CHASING",    "THROW_IN_DOING",    "THROW_IN_DONE",
-    "CORNER",          "CORNER_CHASING",      "CORNER_DOING",      "CORNER_DOING_2",
-    "CORNER_DONE",     "GOAL_KICK",           "GOAL_KICK_RUNNING", "GOAL_KICK_KICKING",
+    "PLAYING",     "PREPARE_TO_KICK_OFF", "KICK_OFF",          "GOAL",
+    "THROW_IN",    "THROW_IN_CHASING",    "THROW_IN_DOING",    "THROW_IN_DONE",
+    "CORNER",      "CORNER_CHASING",      "CORNER_DOING",      "CORNER_DOING_2",
+    "CORNER_DONE", "GOAL_KICK",           "GOAL_KICK_RUNNING", "GOAL_KICK_KICKING",
 };
 
 // When both teams would wear the same kit the opponents change into the first of
@@ -91,6 +94,12 @@ void Message(const std::string& text) {
   if (auto* popup = InfoPopup::instance.get()) popup->ShowMessage(text, 1.0f, 1.0f);
 }
 
+// The states in which a keeper has the ball in his hands.
+bool Holds(MatchKeeper::GoalKeeper_State s) {
+  return s == MatchKeeper::GET_BALL_DOWN || s == MatchKeeper::UP_WITH_BALL ||
+         s == MatchKeeper::PASS_HAND;
+}
+
 void SetKeeperState(const ObjectRef& keeper, MatchKeeper::GoalKeeper_State next) {
   if (auto* k = keeper ? keeper->get_component<MatchKeeper>() : nullptr) k->set_state(next);
 }
@@ -123,6 +132,17 @@ void InGameState_Script::start() {
   if (!center) kick::log_line("InGameState_Script: no centre spot set");
   if (!scorerTime) kick::log_line("InGameState_Script: no match clock set");
 
+  const auto* ball_shape =
+      sphere ? sphere->game_object().get_component<kick::SphereCollider>() : nullptr;
+  record_.Bind(engine(), ball_shape ? ball_shape->radius() : 0.22f);
+  for (Goal_Script* goal : engine().find_objects_of_type<Goal_Script>()) {
+    const auto* inside = goal->game_object().get_component<kick::BoxCollider>();
+    const kick::GameObject* keeper_of_goal = goal->goalKeeper.get();
+    if (inside && keeper_of_goal)
+      record_.AddGoal(inside->bounds(), goal->transform().position(),
+                      keeper_of_goal->compare_tag(match_tags::kUserKeeper));
+  }
+
   set_state(PREPARE_TO_KICK_OFF);
   bFirstHalf = 0;
   halfKickOffPending_ = true;
@@ -145,12 +165,30 @@ void InGameState_Script::LoadTeams() {
     localMaterial->main_texture = texture;
   if (auto texture = KitTexture(engine(), visit); texture && visitMaterial)
     visitMaterial->main_texture = texture;
+  const kits::KeeperPair keepers = kits::ChooseKeepers(local, visit);
+  if (localKeeperMaterial) localKeeperMaterial->color = keepers.local.tint;
+  if (visitKeeperMaterial) visitKeeperMaterial->color = keepers.visit.tint;
 }
 
 void InGameState_Script::set_state(InGameState next) {
   if (next == state) return;
   engine().events().emit("state", {{"from", to_string(state)}, {"to", to_string(next)}});
   state = next;
+  if (next == PLAYING) ReleaseWaitingPlayers();
+}
+
+void InGameState_Script::ReleaseWaitingPlayers() {
+  // Nothing but a restart moves a player out of these, and the computer's players are
+  // moved on by the ball's pressure alone: the user's side would stand for the rest of
+  // the half. Play restarting is their cue as well.
+  for (auto* side : {&players, &oponents})
+    for (const ObjectRef& ref : *side)
+      if (MatchPlayer* p = PlayerOf(ref)) {
+        const MatchPlayer::Player_State s = p->current_state();
+        if (s == MatchPlayer::PREPARE_TO_KICK_OFF || s == MatchPlayer::RESTING ||
+            s == MatchPlayer::THROW_IN || s == MatchPlayer::CORNER_KICK)
+          p->set_state(MatchPlayer::MOVE_AUTOMATIC);
+      }
 }
 
 bool InGameState_Script::last_touch_was_users() const {
@@ -163,6 +201,7 @@ bool InGameState_Script::last_touch_was_users() const {
 }
 
 void InGameState_Script::frame_step() {
+  record_.Tick();
   timeToChangeState -= engine().time().delta();
   if (timeToChangeState >= 0) return;
   switch (state) {
@@ -270,12 +309,29 @@ void InGameState_Script::PrepareToKickOff() {
     if (receiver) receiver->transform().set_position(t.position() + 5.0f * t.forward());
     taker->set_state(MatchPlayer::KICK_OFFER);
     sphere->set_owner(&taker->game_object());
+    kickOffTaker_ = taker;
   };
   const bool placing = scoredbyvisiting || scoredbylocal;
   if (placing) {
     // The kick-off puts a free ball in play, even if a goal came while a restart held it.
     if (kick::RigidBody* body = sphere->body(); body && body->is_kinematic())
       body->set_is_kinematic(false);
+    // A keeper still holding the ball from the first half would take it back to his hands.
+    for (const ObjectRef* k : {&keeper, &keeper_oponent}) {
+      auto* gk = k->get() ? (*k)->get_component<MatchKeeper>() : nullptr;
+      if (gk && Holds(gk->current_state())) gk->set_state(MatchKeeper::GO_ORIGIN);
+    }
+  } else if (MatchPlayer* taker = kickOffTaker_.get()) {
+    // Someone took the ball off the taker before the kick (the other side still chasing
+    // it from the first half): the kick-off is over and play goes on.
+    kick::GameObject* holder = sphere->owner.get();
+    if (holder && holder != &taker->game_object()) {
+      if (taker->current_state() == MatchPlayer::KICK_OFFER)
+        taker->set_state(MatchPlayer::MOVE_AUTOMATIC);
+      kick::logf("InGameState_Script: {} took the ball before the kick-off", holder->name());
+      KickOffTaken();
+      return;
+    }
   }
   if (scoredbyvisiting) place(passer.get(), passed.get(), {0, 0, 1});
   if (scoredbylocal) place(passer_oponent.get(), passed_oponent.get(), {0, 0, -1});
@@ -388,11 +444,13 @@ void InGameState_Script::HoldBall(kick::Vec3 at) {
   sphere->transform().set_position(at);
 }
 
-void InGameState_Script::ReleaseBall(kick::Vec3 force) {
+void InGameState_Script::ReleaseBall(kick::GameObject& taker, PlayRecord::Strike kind,
+                                     kick::Vec3 force) {
   kick::RigidBody* body = sphere ? sphere->body() : nullptr;
   if (!body) return;
   body->set_is_kinematic(false);
   body->add_force(force);
+  BallStruck(taker, kind);
 }
 
 void InGameState_Script::ThrowIn() {
@@ -465,7 +523,8 @@ void InGameState_Script::ThrowInDoing() {
     // A throw cut short (the clip stopped or missing) still lets the ball go.
     if (progress >= kRelease || !playing) {
       const kick::Transform& t = thrower->transform();
-      ReleaseBall(t.forward() * kThrowInForward + kick::Vec3{0, kThrowInLift, 0});
+      ReleaseBall(*thrower, PlayRecord::Strike::ThrowIn,
+                  t.forward() * kThrowInForward + kick::Vec3{0, kThrowInLift, 0});
     } else if (kick::GameObject* hand = p->hand()) {
       sphere->transform().set_position(hand->transform().position());
     }
@@ -563,7 +622,8 @@ void InGameState_Script::CornerDoing2() {
   const bool playing = IsPlaying(taker, "saque_esquina");
   if (BallHeld() && (Progress(taker, "saque_esquina") >= kRelease || !playing)) {
     const kick::Transform& t = taker->transform();
-    ReleaseBall(t.forward() * kCornerForward + kick::Vec3{0, kCornerLift, 0});
+    ReleaseBall(*taker, PlayRecord::Strike::Corner,
+                t.forward() * kCornerForward + kick::Vec3{0, kCornerLift, 0});
   }
   if (!playing) set_state(CORNER_DONE);
 }
@@ -612,7 +672,8 @@ void InGameState_Script::GoalKickKicking() {
   const bool playing = IsPlaying(taker, "saque_esquina");
   if (BallHeld() && (Progress(taker, "saque_esquina") >= kRelease || !playing)) {
     const float strength = engine().random().range(kGoalKickMin, kGoalKickMax);
-    ReleaseBall(t.forward() * strength + kick::Vec3{0, kGoalKickLift, 0});
+    ReleaseBall(*taker, PlayRecord::Strike::GoalKick,
+                t.forward() * strength + kick::Vec3{0, kGoalKickLift, 0});
   }
   if (!playing) {
     SetKeeperState(goalKeeper, MatchKeeper::GO_ORIGIN);
@@ -626,6 +687,25 @@ void InGameState_Script::KickOffTaken() {
 
 void InGameState_Script::BallTouchedBy(kick::GameObject& toucher) {
   lastTouched = &toucher;
+  record_.Touched(toucher);
+}
+
+bool InGameState_Script::PlacedForRestart(const kick::GameObject& body) const {
+  const bool taker_placed = (state >= THROW_IN_CHASING && state <= THROW_IN_DONE) ||
+                            (state >= CORNER_CHASING && state <= CORNER_DONE);
+  if (!taker_placed) return false;
+  if (candidateToThrowIn.get() == &body) return true;
+  return sphere && &sphere->game_object() == &body && BallHeld();
+}
+
+void InGameState_Script::BallStruck(kick::GameObject& by, PlayRecord::Strike kind) {
+  kick::RigidBody* body = sphere ? sphere->body() : nullptr;
+  if (!sphere || !body) return;
+  record_.Struck(by, kind, sphere->transform().position(), body->velocity(), body->drag());
+}
+
+void InGameState_Script::KeeperReached(kick::GameObject& keeper, bool gathered) {
+  record_.KeeperReached(keeper, gathered);
 }
 
 void InGameState_Script::SendPlayerBack(kick::GameObject& body) {
@@ -643,6 +723,7 @@ void InGameState_Script::BallOutOverTouchLine() {
   sphere->set_owner(nullptr);
   timeToChangeState = kHoldOff;
   positionSide = sphere->transform().position();
+  record_.WentOut(positionSide);
   set_state(THROW_IN);
 }
 
@@ -650,6 +731,7 @@ void InGameState_Script::BallOverGoalLine(const GoalLineCrossing& at) {
   if (state != PLAYING || !sphere) return;
   Whistle();
   sphere->set_owner(nullptr);
+  record_.WentOut(sphere->transform().position());
   timeToChangeState = kHoldOff;
   areaCorner = at.area;
   goal_kick = at.goalKickSpot;
@@ -673,10 +755,15 @@ void InGameState_Script::GoalScoredAgainst(kick::GameObject* keeper_of_goal) {
       ++score_visiting;
       side = "visiting";
     }
-    if (side)
+    if (side) {
+      const std::string scorer = record_.striker_name();
+      const PlayRecord::Situation how = record_.Scored(scoredbylocal);
       engine().events().emit("goal", {{"side", side},
                                       {"score_local", score_local},
-                                      {"score_visiting", score_visiting}});
+                                      {"score_visiting", score_visiting},
+                                      {"situation", PlayRecord::to_string(how)},
+                                      {"by", scorer}});
+    }
   }
   timeToChangeState = kHoldOff;
   set_state(GOAL);

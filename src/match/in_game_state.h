@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/match_player.h"
+#include "match/play_record.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -70,18 +71,26 @@ class InGameState_Script : public kick::Behaviour {
   // The rules the pitch's volumes and the players report to. The referee keeps its own
   // fields; the reporters only say what they saw.
   struct GoalLineCrossing {
-    kick::GameObject* line = nullptr;       // the goal-line volume the ball went through
+    kick::GameObject* line = nullptr;        // the goal-line volume the ball went through
     kick::GameObject* cornerSpot = nullptr;  // the corner spot nearer the ball
     kick::GameObject* area = nullptr;        // the corner zone at that end
     kick::GameObject* goalKickSpot = nullptr;
-    kick::GameObject* keeper = nullptr;      // the keeper defending that end
+    kick::GameObject* keeper = nullptr;  // the keeper defending that end
   };
-  void BallOutOverTouchLine();                       // in open play: a throw-in after the hold-off
+  void BallOutOverTouchLine();                        // in open play: a throw-in after the hold-off
   void BallOverGoalLine(const GoalLineCrossing& at);  // in open play: a corner or goal kick
   void GoalScoredAgainst(kick::GameObject* keeper);   // the ball is in this keeper's goal
   void SendPlayerBack(kick::GameObject& body);        // a player strayed off the pitch in open play
   void KickOffTaken();                                // the taker played the ball
   void BallTouchedBy(kick::GameObject& toucher);      // a player or keeper touched the ball
+  // The taker the referee itself put on the line for a throw-in or corner, or the ball it
+  // holds there: bodies the line has no call to whistle at.
+  bool PlacedForRestart(const kick::GameObject& body) const;
+  // For the match's record only: how the ball was just sent on its way, and a keeper that
+  // reached it (gathering it or only stopping it), whatever the keeper's state.
+  void BallStruck(kick::GameObject& by, PlayRecord::Strike kind);
+  void KeeperReached(kick::GameObject& keeper, bool gathered);
+  const PlayRecord& play_record() const { return record_; }
 
   std::vector<std::function<void()>> on_time_up;  // the final whistle, before the result screen
 
@@ -118,6 +127,9 @@ class InGameState_Script : public kick::Behaviour {
   int GameMatchTime = 4;                    // match length parameter, minutes
   std::shared_ptr<kick::Material> localMaterial;  // kit of the user's team
   std::shared_ptr<kick::Material> visitMaterial;  // kit of the opponents
+  // The keepers' kits, tinted at LoadTeams to clash with neither side nor each other.
+  std::shared_ptr<kick::Material> localKeeperMaterial;
+  std::shared_ptr<kick::Material> visitKeeperMaterial;
 
  private:
   void Playing();
@@ -145,12 +157,16 @@ class InGameState_Script : public kick::Behaviour {
   ObjectRef TakerFor(bool users);
   // Turns the new taker the way its side aims at first and marks a computer taker busy.
   void FaceTaker(kick::GameObject& taker, bool users);
+  // Puts the players a restart left standing back into open play.
+  void ReleaseWaitingPlayers();
   // Gives the ball back to play when a restart has no one to take it.
   void AbandonSetPiece(const char* why);
-  void ReleaseBall(kick::Vec3 force);
+  void ReleaseBall(kick::GameObject& taker, PlayRecord::Strike kind, kick::Vec3 force);
   bool BallHeld() const;  // the ball's body is kinematic
   void HoldBall(kick::Vec3 at);
 
-  bool halfKickedOffByUsers_ = true;  // who kicked off the half running now
-  bool halfKickOffPending_ = true;    // the next kick-off set up starts a half
+  PlayRecord record_;                    // shots, saves and how the goals came
+  kick::Ref<MatchPlayer> kickOffTaker_;  // the taker the last kick-off placed
+  bool halfKickedOffByUsers_ = true;     // who kicked off the half running now
+  bool halfKickOffPending_ = true;       // the next kick-off set up starts a half
 };

@@ -5,15 +5,15 @@
 namespace {
 
 constexpr const char* kPlayerStates[] = {
-    "PREPARE_TO_KICK_OFF", "KICK_OFFER", "RESTING",          "GO_ORIGIN",
-    "CONTROLLING",         "PASSING",    "SHOOTING",         "MOVE_AUTOMATIC",
-    "ONE_STEP_BACK",       "STOLE_BALL", "OPONENT_ATTACK",   "PICK_BALL",
-    "CHANGE_DIRECTION",    "THROW_IN",   "CORNER_KICK",      "TACKLE",
+    "PREPARE_TO_KICK_OFF", "KICK_OFFER", "RESTING",        "GO_ORIGIN",
+    "CONTROLLING",         "PASSING",    "SHOOTING",       "MOVE_AUTOMATIC",
+    "ONE_STEP_BACK",       "STOLE_BALL", "OPONENT_ATTACK", "PICK_BALL",
+    "CHANGE_DIRECTION",    "THROW_IN",   "CORNER_KICK",    "TACKLE",
 };
 
 constexpr const char* kKeeperStates[] = {
-    "RESTING",   "GO_ORIGIN",  "STOLE_BALL",     "GET_BALL_DOWN",   "UP_WITH_BALL", "PASS_HAND",
-    "GOAL_KICK", "JUMP_LEFT",  "JUMP_RIGHT",     "JUMP_LEFT_DOWN",  "JUMP_RIGHT_DOWN",
+    "RESTING",   "GO_ORIGIN", "STOLE_BALL", "GET_BALL_DOWN",  "UP_WITH_BALL",    "PASS_HAND",
+    "GOAL_KICK", "JUMP_LEFT", "JUMP_RIGHT", "JUMP_LEFT_DOWN", "JUMP_RIGHT_DOWN",
 };
 
 }  // namespace

@@ -41,9 +41,9 @@ class MatchPlayer : public kick::Behaviour {
   virtual bool selectable() const = 0;
   // Skipped by selection and ball contact for the next `seconds`.
   virtual void hold_unselectable(float seconds) = 0;
-  virtual kick::Vec3 reset_position() const = 0;     // where the player stands at kick-off
-  virtual kick::GameObject* hand() const = 0;        // where a throw-in is held; may be none
-  virtual kick::Vec3 step_this_frame() const = 0;    // displacement while steered or attacking
+  virtual kick::Vec3 reset_position() const = 0;   // where the player stands at kick-off
+  virtual kick::GameObject* hand() const = 0;      // where a throw-in is held; may be none
+  virtual kick::Vec3 step_this_frame() const = 0;  // displacement while steered or attacking
 };
 
 // A goalkeeper of either side.

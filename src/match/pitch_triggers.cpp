@@ -22,7 +22,8 @@ void play_sound(const char* name) {
 
 // The scene hands every volume its ball and referee; a volume without them is broken content.
 void check_wired(const kick::Behaviour& volume, bool wired) {
-  if (!wired) kick::logf("\"{}\": a pitch volume without its ball or referee", volume.game_object().name());
+  if (!wired)
+    kick::logf("\"{}\": a pitch volume without its ball or referee", volume.game_object().name());
 }
 
 }  // namespace
@@ -35,10 +36,12 @@ void Banda_Script::trigger_enter(kick::Collider& other) {
   // A body is its solid collider: a player's tap volume riding along is not a second body
   // (it would whistle twice for one player).
   if (other.is_trigger()) return;
-  play_sound("Whistle");
   InGameState_Script* ref = referee.get();
-  if (!ref || !sphere) return;
   kick::GameObject& body = other.game_object();
+  // The referee placing the thrower on the line is no reason to whistle again.
+  if (ref && ref->PlacedForRestart(body)) return;
+  play_sound("Whistle");
+  if (!ref || !sphere) return;
   if (body.compare_tag(match_tags::kBall))
     ref->BallOutOverTouchLine();
   else
@@ -63,7 +66,8 @@ void Corner_Script::trigger_enter(kick::Collider& other) {
   if (up && (!down || glm::distance(up->transform().position(), at) <
                           glm::distance(down->transform().position(), at)))
     source = up;
-  ref->BallOverGoalLine({&game_object(), source, area.get(), point_goalkick.get(), goalKeeper.get()});
+  ref->BallOverGoalLine(
+      {&game_object(), source, area.get(), point_goalkick.get(), goalKeeper.get()});
 }
 
 void Goal_Script::start() {

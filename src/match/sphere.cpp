@@ -45,12 +45,17 @@ kick::RigidBody* Sphere::body() const {
 void Sphere::set_owner(kick::GameObject* next) {
   if (owner.get() == next) return;
   owner = next;
+  ownerSince_ = engine().time().time();
   nlohmann::json fields = {{"owner", nullptr}, {"team", nullptr}};
   if (next) {
     fields["owner"] = next->name();
     fields["team"] = next->tag();
   }
   engine().events().emit("owner", std::move(fields));
+}
+
+double Sphere::owner_age() const {
+  return engine().time().time() - ownerSince_;
 }
 
 void Sphere::frame_step() {

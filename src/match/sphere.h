@@ -32,6 +32,8 @@ class Sphere : public kick::Behaviour, public ButtonRelayTarget {
   // Every write of `owner` goes through here so the event log sees each change.
   void set_owner(kick::GameObject* next);
   kick::RigidBody* body() const;  // the ball's physics body
+  // Seconds of game time since `owner` last changed.
+  double owner_age() const;
 
   // The Pass and Shoot relays deliver the on-screen buttons here.
   void RelayPass(bool down) override { pressiPhonePassButton = down; }
@@ -57,8 +59,9 @@ class Sphere : public kick::Behaviour, public ButtonRelayTarget {
   float timeShootButtonPressed = 0;          // how long the shot has been charged
 
  private:
-  void SampleInput();  // this frame's intent and the shot's hold time
-  void Carry();        // ball in front of its owner, spun with the owner's pace
+  double ownerSince_ = 0;  // game time of the last change of `owner`
+  void SampleInput();      // this frame's intent and the shot's hold time
+  void Carry();            // ball in front of its owner, spun with the owner's pace
 };
 
 // Keeps a shadow decal modelled in its local XY plane lying flat on the ground.

@@ -12,8 +12,8 @@ class GameObject;
 }  // namespace kick
 
 namespace match_tags {
-inline constexpr std::string_view kUserTeam = "PlayerTeam1";     // the user's outfield players
-inline constexpr std::string_view kRivalTeam = "OponentTeam";    // the computer's outfield players
+inline constexpr std::string_view kUserTeam = "PlayerTeam1";   // the user's outfield players
+inline constexpr std::string_view kRivalTeam = "OponentTeam";  // the computer's outfield players
 inline constexpr std::string_view kUserKeeper = "GoalKeeper";
 inline constexpr std::string_view kRivalKeeper = "GoalKeeper_Oponent";
 inline constexpr std::string_view kBall = "Ball";

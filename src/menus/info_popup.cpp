@@ -41,15 +41,16 @@ void InfoPopup::ShowCountdown(const std::string& message, float duration, float 
   if (countdownProgress) {
     kick::Ref<kick::RectTransform> bar = countdownProgress;
     bar->transform().set_local_scale({1, 1, 1});
-    countdownTween = kick::ValueMotions::of(engine()).start(kick::ValueMotion<kick::Vec3>{
-        .from = {1, 1, 1},
-        .to = {0, 1, 1},
-        .time = duration,
-        .delay = fadeTime,
-        .on_update = [bar](kick::Vec3 s) {
-          if (bar) bar->transform().set_local_scale(s);
-        },
-        .owner = &game_object()});
+    countdownTween = kick::ValueMotions::of(engine()).start(
+        kick::ValueMotion<kick::Vec3>{.from = {1, 1, 1},
+                                      .to = {0, 1, 1},
+                                      .time = duration,
+                                      .delay = fadeTime,
+                                      .on_update =
+                                          [bar](kick::Vec3 s) {
+                                            if (bar) bar->transform().set_local_scale(s);
+                                          },
+                                      .owner = &game_object()});
   }
   ShowPanel(duration, fadeTime);
 }
@@ -81,17 +82,18 @@ void InfoPopup::ShowPanel(float duration, float fadeTime) {
       .on_complete =
           [self, set_alpha, duration, fadeTime, owner] {
             if (!self) return;
-            self->alphaTween = kick::ValueMotions::of(self->engine()).start(kick::ValueMotion<float>{
-                .from = 1,
-                .to = 0,
-                .time = fadeTime,
-                .delay = duration,
-                .on_update = set_alpha,
-                .on_complete =
-                    [self] {
-                      if (self) self->isShowing = false;
-                    },
-                .owner = owner});
+            self->alphaTween = kick::ValueMotions::of(self->engine())
+                                   .start(kick::ValueMotion<float>{.from = 1,
+                                                                   .to = 0,
+                                                                   .time = fadeTime,
+                                                                   .delay = duration,
+                                                                   .on_update = set_alpha,
+                                                                   .on_complete =
+                                                                       [self] {
+                                                                         if (self)
+                                                                           self->isShowing = false;
+                                                                       },
+                                                                   .owner = owner});
           },
       .owner = owner});
 
@@ -114,8 +116,12 @@ void InfoPopup::ShowPanel(float duration, float fadeTime) {
                 .on_complete =
                     [self, set_x, fadeTime, owner] {
                       if (!self) return;
-                      self->positionTween = kick::ValueMotions::of(self->engine()).start(kick::ValueMotion<float>{
-                          .from = kLeaveX, .to = kGoneX, .time = fadeTime, .on_update = set_x, .owner = owner});
+                      self->positionTween = kick::ValueMotions::of(self->engine())
+                                                .start(kick::ValueMotion<float>{.from = kLeaveX,
+                                                                                .to = kGoneX,
+                                                                                .time = fadeTime,
+                                                                                .on_update = set_x,
+                                                                                .owner = owner});
                     },
                 .owner = owner});
           },

@@ -36,7 +36,7 @@ class InfoPopup : public kick::Behaviour {
   kick::MotionHandle alphaTween;                          // the panel's running fade
   kick::MotionHandle positionTween;                       // the panel's running slide
   kick::MotionHandle countdownTween;                      // the bar's running shrink
-  bool isShowing = false;                                 // from a message's start to its fade-out's end
+  bool isShowing = false;  // from a message's start to its fade-out's end
 
  private:
   void ShowPanel(float duration, float fadeTime);

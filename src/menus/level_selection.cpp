@@ -81,9 +81,11 @@ void LevelSelection::start() {
     // Each button shows the one look this screen keeps up to date: the selected look on the
     // level selected at the start, the normal look on the others.
     if (kick::GameObject* normal = Look(i, kNormalLook)) normal->set_active(look == kNormalLook);
-    if (kick::GameObject* chosen = Look(i, kSelectedLook)) chosen->set_active(look == kSelectedLook);
+    if (kick::GameObject* chosen = Look(i, kSelectedLook))
+      chosen->set_active(look == kSelectedLook);
     if (!progression::IsLevelOpen(i)) continue;
-    if (auto* flag = Part<kick::Image>(LookPart(i, look, kOpponentFlag))) flag->color = {1, 1, 1, 1};
+    if (auto* flag = Part<kick::Image>(LookPart(i, look, kOpponentFlag)))
+      flag->color = {1, 1, 1, 1};
     if (kick::GameObject* lock = LookPart(i, look, kLock)) lock->set_active(false);
     if (i == selected)
       if (auto* button = Part<kick::RectTransform>(LevelsArray[i].LevelParentObj.get()))
@@ -162,7 +164,8 @@ void LevelSelection::CheckChooseTeam() {
 }
 
 void LevelSelection::DrawMyFlags(bool selected_look_on_selected) {
-  if (progression::StoreKitOfUpperName(PlayerPrefsManager::kLocalKitKey, Constants::SelectedCountry))
+  if (progression::StoreKitOfUpperName(PlayerPrefsManager::kLocalKitKey,
+                                       Constants::SelectedCountry))
     index = progression::FlagIndexOfUpperName(Constants::SelectedCountry, index);
   if (index < 0 || index >= static_cast<int>(CountryList.size())) return;
   const std::shared_ptr<kick::Sprite>& flag = CountryList[index];
@@ -191,8 +194,8 @@ void LevelSelection::SnapTo(kick::RectTransform& target) {
   list->force_layout_refresh();
   const kick::Transform& c = content->transform();
   const kick::Vec3 a = c.inverse_transform_point(c.position());
-  const kick::Vec3 b = c.inverse_transform_point(
-      {target.transform().position().x, c.position().y, 0});
+  const kick::Vec3 b =
+      c.inverse_transform_point({target.transform().position().x, c.position().y, 0});
   content->set_anchored_position({a.x - b.x, a.y - b.y});
   list->force_layout_refresh();
 }

@@ -59,14 +59,14 @@ class LevelSelection : public kick::Behaviour, public kick::BackHandler {
   kick::GameObject* LookPart(int level, int look, int which) const;
   kick::GameObject* Look(int level, int look) const;  // null where the button lacks it
 
-  std::vector<Level> LevelsArray;                    // the level buttons, in level order
-  kick::Ref<kick::GameObject> LevelHighlighter;      // the frame round the selected level
-  kick::Ref<kick::ScrollRect> scroll;                // the horizontal list of the buttons
+  std::vector<Level> LevelsArray;                          // the level buttons, in level order
+  kick::Ref<kick::GameObject> LevelHighlighter;            // the frame round the selected level
+  kick::Ref<kick::ScrollRect> scroll;                      // the horizontal list of the buttons
   std::vector<std::shared_ptr<kick::Sprite>> CountryList;  // the eight flags, by flag index
-  int index = 0;                                     // flag index of the user's country
-  std::string PreviousMenu;                          // the screen the back action opens
-  kick::Ref<kick::GameObject> iconAdsButton;         // the promoted-game icon
-  std::string currentGamePackageName;                // the game it shows
+  int index = 0;                                           // flag index of the user's country
+  std::string PreviousMenu;                                // the screen the back action opens
+  kick::Ref<kick::GameObject> iconAdsButton;               // the promoted-game icon
+  std::string currentGamePackageName;                      // the game it shows
 
  private:
   void Highlight(int level);

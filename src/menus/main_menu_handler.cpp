@@ -33,7 +33,8 @@ void MainMenuHandler::start() {
   instance = this;
   if (!engine().find("Music"))
     if (AudioManager* audio = AudioManager::Instance.get()) audio->playMusic("MusicPlay");
-  ShowSwitch(musicButton.get(), PlayerPrefsManager::GetMusicStatus(), musicOnSprite, musicOffSprite);
+  ShowSwitch(musicButton.get(), PlayerPrefsManager::GetMusicStatus(), musicOnSprite,
+             musicOffSprite);
   ShowSwitch(sfxButton.get(), PlayerPrefsManager::GetSfxStatus(), sfxOnSprite, sfxOffSprite);
   // The switches sit in the drop-down, which may have been left open by an earlier menu.
   if (musicButton) musicButton->set_active(DropDownOpen);
@@ -65,7 +66,8 @@ void MainMenuHandler::ShowSwitch(kick::GameObject* button, bool on,
                                  const std::shared_ptr<kick::Sprite>& on_sprite,
                                  const std::shared_ptr<kick::Sprite>& off_sprite) {
   if (!button) return;
-  if (auto* image = button->get_component<kick::Image>()) image->sprite = on ? on_sprite : off_sprite;
+  if (auto* image = button->get_component<kick::Image>())
+    image->sprite = on ? on_sprite : off_sprite;
 }
 
 bool MainMenuHandler::Leave() {
@@ -169,9 +171,9 @@ void MainMenuHandler::ShowIconAds() {
 }
 
 void QuitMenuHandler::start() {
-  menus::ShowPromotedGames({iconAdsButton1.get(), iconAdsButton2.get(), iconAdsButton3.get()},
-                           {&currentGamePackageName1, &currentGamePackageName2,
-                            &currentGamePackageName3});
+  menus::ShowPromotedGames(
+      {iconAdsButton1.get(), iconAdsButton2.get(), iconAdsButton3.get()},
+      {&currentGamePackageName1, &currentGamePackageName2, &currentGamePackageName3});
 }
 
 void QuitMenuHandler::QuitButton() {

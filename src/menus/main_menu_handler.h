@@ -43,21 +43,21 @@ class MainMenuHandler : public kick::Behaviour {
   void OnIconClick();
   void ShowIconAds();
 
-  kick::Ref<kick::GameObject> musicButton;          // the music switch (an image)
-  kick::Ref<kick::GameObject> sfxButton;            // the effects switch (an image)
-  std::shared_ptr<kick::Sprite> musicOffSprite;     // the music switch when off
-  std::shared_ptr<kick::Sprite> musicOnSprite;      // and on
-  std::shared_ptr<kick::Sprite> sfxOffSprite;       // the effects switch when off
-  std::shared_ptr<kick::Sprite> sfxOnSprite;        // and on
-  std::string NextMenu;                             // what the generic play action opens
-  kick::Ref<kick::Text> championPercent;            // the championship's completion
-  kick::Ref<kick::Text> WorldCupPercent;            // the world cup's completion
-  kick::Ref<kick::Image> ChampionSlider;            // the championship's bar
-  kick::Ref<kick::Image> WorldCupSlider;            // the world cup's bar; its parent is tinted once open
-  float percentChampion = 0;                        // the championship's completion fraction
-  kick::Templates::Builder QuitMenu;                // the quit prompt
-  kick::Ref<kick::GameObject> iconAdsButton;        // the promoted-game icon; hidden until filled
-  std::string currentGamePackageName;               // the promoted game shown
+  kick::Ref<kick::GameObject> musicButton;       // the music switch (an image)
+  kick::Ref<kick::GameObject> sfxButton;         // the effects switch (an image)
+  std::shared_ptr<kick::Sprite> musicOffSprite;  // the music switch when off
+  std::shared_ptr<kick::Sprite> musicOnSprite;   // and on
+  std::shared_ptr<kick::Sprite> sfxOffSprite;    // the effects switch when off
+  std::shared_ptr<kick::Sprite> sfxOnSprite;     // and on
+  std::string NextMenu;                          // what the generic play action opens
+  kick::Ref<kick::Text> championPercent;         // the championship's completion
+  kick::Ref<kick::Text> WorldCupPercent;         // the world cup's completion
+  kick::Ref<kick::Image> ChampionSlider;         // the championship's bar
+  kick::Ref<kick::Image> WorldCupSlider;      // the world cup's bar; its parent is tinted once open
+  float percentChampion = 0;                  // the championship's completion fraction
+  kick::Templates::Builder QuitMenu;          // the quit prompt
+  kick::Ref<kick::GameObject> iconAdsButton;  // the promoted-game icon; hidden until filled
+  std::string currentGamePackageName;         // the promoted game shown
 
  private:
   // Leaves for another screen: the menu goes, and nothing else may be pressed meanwhile.

@@ -25,10 +25,11 @@ class ModeSelection : public kick::Behaviour {
   void SelectButton();
   void BackButton();
 
-  kick::Ref<kick::GameObject> RayCastPoint;  // where the ray starts; it runs along this picker's forward
-  kick::Ref<kick::Image> Team;               // the chosen flag; its first child holds the name label
-  bool isPlayerTeam = true;                  // this picker chooses the user's side
-  std::string PreviousMenu;                  // the screen the back action opens
+  kick::Ref<kick::GameObject>
+      RayCastPoint;             // where the ray starts; it runs along this picker's forward
+  kick::Ref<kick::Image> Team;  // the chosen flag; its first child holds the name label
+  bool isPlayerTeam = true;     // this picker chooses the user's side
+  std::string PreviousMenu;     // the screen the back action opens
 
  private:
   bool saw_card_ = true;  // a card was under the ray last frame (the log says when none is)

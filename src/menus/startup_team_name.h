@@ -17,7 +17,7 @@ class StartupTeamName : public kick::Behaviour {
   void OkButton();
   void PlayNotificationSound() {}
 
-  kick::Ref<kick::InputField> txtName;        // where the name is typed
+  kick::Ref<kick::InputField> txtName;           // where the name is typed
   kick::Ref<kick::ScreenAnimator> MenuAnimator;  // plays "ErrorAnim"
   kick::Ref<kick::ScreenAnimator> MenuEm;        // the screen's open/close motion
 

@@ -25,7 +25,8 @@ void ChooseTeam::frame_step() {
   kick::Camera* camera = kick::Camera::main(engine());
   kick::PhysicsWorld* world = engine().system<kick::PhysicsWorld>();
   if (!camera || !world) return;
-  const kick::Vec3 at = camera->screen_to_world_point({pointer->position.x, pointer->position.y, 0});
+  const kick::Vec3 at =
+      camera->screen_to_world_point({pointer->position.x, pointer->position.y, 0});
   kick::BoxCollider2D* hit = world->overlap_point_2d({at.x, at.y});
   if (!hit) return;
 
@@ -36,7 +37,8 @@ void ChooseTeam::frame_step() {
     for (const kick::Ref<ShieldMenu>& other : shields)
       if (auto* r = other ? other->game_object().get_component<kick::MeshRenderer>() : nullptr)
         r->material = normalMaterial;
-    if (auto* r = s->game_object().get_component<kick::MeshRenderer>()) r->material = selectMaterial;
+    if (auto* r = s->game_object().get_component<kick::MeshRenderer>())
+      r->material = selectMaterial;
     Selected = s->nameTeam;
   }
   if (hit->game_object().compare_tag(kPlayButtonTag)) {

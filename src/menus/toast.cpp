@@ -19,16 +19,20 @@ class ToastTimer : public kick::Behaviour {
 
 float Toast::Seconds(Time time) {
   switch (time) {
-    case threeSecond: return 3.0f;
-    case twoSecond: return 2.0f;
-    case oneSecond: return 1.0f;
-    case halfSecond: return 0.5f;
+    case threeSecond:
+      return 3.0f;
+    case twoSecond:
+      return 2.0f;
+    case oneSecond:
+      return 1.0f;
+    case halfSecond:
+      return 0.5f;
   }
   return 3.0f;
 }
 
-kick::GameObject* Toast::ShowMessage(kick::Engine& engine, const std::string& msg, Position position,
-                                     Time time) {
+kick::GameObject* Toast::ShowMessage(kick::Engine& engine, const std::string& msg,
+                                     Position position, Time time) {
   kick::GameObject* root = nullptr;
   {
     // The text and anchoring go in before the creation steps run, so the copy

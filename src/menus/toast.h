@@ -16,6 +16,6 @@ class Toast {
 
   static float Seconds(Time time);
   // The placed copy, or null when the template is missing.
-  static kick::GameObject* ShowMessage(kick::Engine& engine, const std::string& msg, Position position,
-                                       Time time);
+  static kick::GameObject* ShowMessage(kick::Engine& engine, const std::string& msg,
+                                       Position position, Time time);
 };

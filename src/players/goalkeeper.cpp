@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 
 #include "match/in_game_state.h"
 #include "match/sphere.h"
@@ -18,6 +18,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
+#include "players/rival_play.h"
+#include "progress/player_prefs_manager.h"
 
 namespace {
 
@@ -45,7 +47,6 @@ constexpr const char* kLeftUp = "goalkeeper_clear_left_up";
 constexpr const char* kRightUp = "goalkeeper_clear_right_up";
 constexpr const char* kLeftDown = "goalkeeper_clear_left_down";
 constexpr const char* kRightDown = "goalkeeper_clear_right_down";
-
 
 struct Dive {
   const char* clip;
@@ -81,7 +82,6 @@ kick::RigidBody* ball_body(const Sphere& ball) {
   return ball.game_object().get_component<kick::RigidBody>();
 }
 
-
 }  // namespace
 
 void GoalKeeper_Script::awake() {
@@ -94,6 +94,12 @@ kick::Animation& GoalKeeper_Script::anim() const {
 }
 
 void GoalKeeper_Script::start() {
+  if (capsuleCollider) {
+    standingCentre_ = capsuleCollider->center();
+    standingHeight_ = capsuleCollider->height();
+  }
+  if (game_object().compare_tag(match_tags::kRivalKeeper))
+    diveBodyLength *= RivalPlayFor(PlayerPrefsManager::GetDifficulty()).keeperReach;
   initial_Position = transform().position();
   state = RESTING;
   kick::Animation& a = anim();
@@ -114,6 +120,10 @@ float steer_toward(const kick::Transform& t, kick::Vec3 target, float* local_len
 void glue_to_hand(Sphere& ball, const kick::GameObject& hand) {
   ball.transform().set_position(hand.transform().position());
   ball.transform().set_rotation(hand.transform().rotation());
+  // The ball moves with the hand now: the speed it came in with would carry it through the
+  // dive volumes (the keeper diving away from his own catch) and off again when let go.
+  if (kick::RigidBody* body = ball_body(ball); body && !body->is_kinematic())
+    body->set_velocity(kick::Vec3{0});
 }
 
 }  // namespace
@@ -128,7 +138,7 @@ void GoalKeeper_Script::frame_step() {
 
   switch (state) {
     case RESTING: {
-      if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisY);
+      StandUp();
       if (!a.is_playing(kRest)) a.play(kRest);
       t.look_at({ball_position.x, t.position().y, ball_position.z});
       if (glm::distance(t.position(), ball_position) < kChaseDistance) state = STOLE_BALL;
@@ -182,6 +192,7 @@ void GoalKeeper_Script::frame_step() {
       if (clip_time > kThrowRelease && body && body->is_kinematic()) {
         body->set_is_kinematic(false);
         body->add_force(t.forward() * kThrowForward + kick::Vec3{0, kThrowLift, 0});
+        if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::KeeperThrow);
       }
       if (!a.is_playing(kThrowOut)) state = GO_ORIGIN;
       break;
@@ -193,16 +204,33 @@ void GoalKeeper_Script::frame_step() {
     case JUMP_LEFT_DOWN:
     case JUMP_RIGHT_DOWN: {
       const Dive& dive = *dive_of(state);
-      if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisX);
+      LieDown(state == JUMP_LEFT_DOWN || state == JUMP_RIGHT_DOWN);
       if (a.normalized_time(dive.clip) < kDiveMoveUntil)
         t.set_position(t.position() + t.right() * dive.speed * dt);
       if (!a.is_playing(dive.clip)) {
         state = STOLE_BALL;
-        if (capsuleCollider) capsuleCollider->set_direction(kick::CapsuleCollider::kAxisY);
+        StandUp();
       }
       break;
     }
   }
+}
+
+void GoalKeeper_Script::LieDown(bool low) {
+  kick::CapsuleCollider* capsule = capsuleCollider.get();
+  if (!capsule) return;
+  capsule->set_direction(kick::CapsuleCollider::kAxisX);
+  const std::optional<kick::Vec3>& centre = low ? diveBodyLow : diveBodyHigh;
+  if (centre) capsule->set_center(*centre);
+  if (diveBodyLength > 0) capsule->set_height(diveBodyLength);
+}
+
+void GoalKeeper_Script::StandUp() {
+  kick::CapsuleCollider* capsule = capsuleCollider.get();
+  if (!capsule) return;
+  capsule->set_direction(kick::CapsuleCollider::kAxisY);
+  if (diveBodyHigh || diveBodyLow) capsule->set_center(standingCentre_);
+  if (diveBodyLength > 0) capsule->set_height(standingHeight_);
 }
 
 void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
@@ -211,10 +239,16 @@ void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
   if (!contact.collider) return;
   kick::GameObject& other = body_object(*contact.collider);
   if (!other.compare_tag(match_tags::kBall)) return;
+  const bool low =
+      transform().inverse_transform_point(other.transform().position()).y < kCatchHeight;
   // Holding, throwing, taking a goal kick or diving: the ball only bounces off.
-  if (state < RESTING || state > GET_BALL_DOWN) return;
+  if (state < RESTING || state > GET_BALL_DOWN) {
+    if (state != UP_WITH_BALL && state != PASS_HAND) ref->KeeperReached(game_object(), false);
+    return;
+  }
   ref->BallTouchedBy(game_object());
-  if (transform().inverse_transform_point(other.transform().position()).y < kCatchHeight) {
+  ref->KeeperReached(game_object(), low);
+  if (low) {
     Sphere* ball = sphere.get();
     if (!ball) ball = other.get_component<Sphere>();
     if (ball) ball->set_owner(nullptr);

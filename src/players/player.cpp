@@ -17,7 +17,9 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
+#include "players/rival_play.h"
 #include "progress/constants.h"
+#include "progress/player_prefs_manager.h"
 
 namespace {
 
@@ -49,7 +51,6 @@ constexpr ClipSpeed kClipSpeeds[] = {
     {"fight", 1.2f},
 };
 
-
 }  // namespace
 
 void Player_Script::awake() {
@@ -66,6 +67,9 @@ void Player_Script::awake() {
 void Player_Script::start() {
   players = match_tags::Roster(engine(), match_tags::kUserTeam);
   oponents = match_tags::Roster(engine(), match_tags::kRivalTeam);
+
+  if (game_object().compare_tag(match_tags::kRivalTeam))
+    rival_ = &RivalPlayFor(PlayerPrefsManager::GetDifficulty());
 
   const kick::Vec3 here = transform().position();
   resetPosition = here;
@@ -99,7 +103,9 @@ void Player_Script::frame_step() {
   // capsule would stay off and the player could never touch the ball again.
   if (capsuleOffForTurn_ && state != CHANGE_DIRECTION) SetCapsuleEnabled(true);
 
+  const Player_State handling = state;
   HandleState();
+  handled_ = handling;
 
   timeToBeSelectable -= delta_time();
   temporallyUnselectable = timeToBeSelectable >= 0;
@@ -119,7 +125,8 @@ void Player_Script::after_frame_step() {
 }
 
 void Player_Script::gui_pass(kick::Gui& gui) {
-  if (!sphere) return;
+  // A frozen match lies under a screen (pause, result): its bars would be drawn over it.
+  if (!sphere || engine().time().time_scale() == 0) return;
   kick::GameObject* me = &game_object();
   kick::Camera* camera = kick::Camera::main(engine());
   const float height = gui.screen_height();
@@ -205,5 +212,6 @@ void Player_Script::SetCapsuleEnabled(bool enabled) {
 }
 
 void Player_Script::PlaySound(const char* name) {
-  if (auto* am = AudioManager::Instance.get()) am->playSFX(name);
+  if (auto* am = AudioManager::Instance.get())
+    am->playSFXAtPosition(name, transform().position());
 }

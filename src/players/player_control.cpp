@@ -13,6 +13,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "players/player.h"
+#include "players/rival_play.h"
 #include "progress/constants.h"
 
 namespace {
@@ -24,6 +25,9 @@ constexpr float kCarrierRun = 4.0f;
 constexpr float kCarrierRoll = 5.0f;  // what the ball is told the carrier moves at
 constexpr float kShootingRange = 20.0f;
 constexpr float kTakeBelow = 0.35f;  // local height under which a touch takes the ball
+// A ball just won stays won this long: two players touching it would otherwise hand it to
+// each other every physics step, and neither could run with it.
+constexpr float kWonFor = 0.5f;
 
 }  // namespace
 
@@ -127,7 +131,8 @@ void Player_Script::Case_Oponent_Attack() {
 
   if (!goalPosition) return;
   const kick::Vec3 goal = goalPosition->transform().position();
-  if (glm::distance(transform().position(), goal) < kShootingRange &&
+  const float range = rival_ ? rival_->shootingRange : kShootingRange;
+  if (glm::distance(transform().position(), goal) < range &&
       transform().inverse_transform_point(goal).z > 0) {
     set_state(SHOOTING);
     anim().play("shoot");
@@ -186,6 +191,8 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
   if (state == TACKLE)
     other->transform().set_position(transform().position() + transform().forward());
 
+  kick::GameObject* holder = sphere ? sphere->owner.get() : nullptr;
+  if (holder && holder != me && sphere->owner_age() < kWonFor) return;
   if (transform().inverse_transform_point(other->transform().position()).y < kTakeBelow) {
     if (contact.body)
       contact.body->set_rotation(kick::kIdentity);

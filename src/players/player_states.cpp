@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/rigid_body.h"
 #include "players/player.h"
+#include "players/rival_play.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr float kComputerShotLiftMax = 10.0f;
 constexpr float kStandNearBall = 4.5f;  // closer than this a player stands and faces the ball
 constexpr float kJumpBackBall = 1.0f;   // closer than this it jumps out of the way
 constexpr float kSupportArrived = 1.5f;
+constexpr float kGoalHalfWidth = 3.66f;  // inside of the posts, for placing a shot
+constexpr float kAimTurnCos = 0.966f;    // a shot is placed at most 15 degrees off the run
 
 }  // namespace
 
@@ -53,7 +56,10 @@ void Player_Script::HandleState() {
       GoOrigin();
       break;
     case CONTROLLING:
-      if (IsUsers()) Case_Controlling();
+      if (IsUsers())
+        Case_Controlling();
+      else
+        RivalLeftControlling();
       break;
     case PASSING:
       Passing();
@@ -84,6 +90,20 @@ void Player_Script::HandleState() {
     case CORNER_KICK:
       // The referee places, animates and releases these players.
       break;
+  }
+}
+
+void Player_Script::RivalLeftControlling() {
+  // A pass names its receiver as the ball's controlled player for either side, and the
+  // ball's selection then holds the computer's receiver here, where the computer has no
+  // behaviour: it would stand with the ball until the end of the half. With the ball it
+  // plays on as its attack would; once the selection has moved on it plays off the ball.
+  if (!sphere) return;
+  if (sphere->owner == &game_object()) {
+    set_state(OPONENT_ATTACK);
+    Case_Oponent_Attack();
+  } else if (sphere->inputPlayer != &game_object()) {
+    set_state(MOVE_AUTOMATIC);
   }
 }
 
@@ -142,35 +162,89 @@ Player_Script::ObjectRef Player_Script::ChooseReceiver() const {
   return receiver;
 }
 
+Player_Script::ObjectRef Player_Script::ReceiverInSpace() const {
+  // Of the team-mates the rule would pass to, the one with the most room around him.
+  const kick::GameObject* me = &game_object();
+  const kick::Transform& self = transform();
+  float most_room = -1;
+  ObjectRef receiver;
+  for (const ObjectRef& mate : oponents) {
+    if (!mate || mate.get() == me) continue;
+    const kick::Vec3 at = mate->transform().position();
+    const kick::Vec3 local = self.inverse_transform_point(at);
+    if (local.z <= 0 || std::abs(local.x) >= kComputerPassWidth) continue;
+    float room = 1e9f;
+    for (const ObjectRef& marker : players)
+      if (marker) room = std::min(room, glm::distance(marker->transform().position(), at));
+    if (room > most_room) {
+      most_room = room;
+      receiver = mate;
+    }
+  }
+  return receiver;
+}
+
 void Player_Script::ReleasePass() {
   sphere->set_owner(nullptr);
   kick::RigidBody* body = BallBody();
-  const ObjectRef receiver = ChooseReceiver();
+  const ObjectRef receiver = rival_ && rival_->passToSpace ? ReceiverInSpace() : ChooseReceiver();
   if (!receiver) {
     if (body) body->set_velocity(transform().forward() * kBlindPassSpeed);
+    if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::BlindPass);
     return;
   }
   sphere->inputPlayer = receiver;
   const kick::Vec3 gap = receiver->transform().position() - transform().position();
   const kick::Vec3 dir = kick::normalized(gap);
-  const float f = std::clamp(glm::length(gap) * kPassPerUnit, kPassMin, kPassMax);
+  float f = std::clamp(glm::length(gap) * kPassPerUnit, kPassMin, kPassMax);
+  if (rival_ && rival_->passError > 0)
+    f *= 1.0f + engine().random().range(-rival_->passError, rival_->passError);
   if (body) body->set_velocity({dir.x * f, f / 5.0f, dir.z * f});
+  if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::Pass);
 }
 
 void Player_Script::ReleaseShot() {
   set_state(MOVE_AUTOMATIC);
   sphere->set_owner(nullptr);
-  const kick::Vec3 forward = transform().forward();
+  kick::Vec3 forward = transform().forward();
   float lift;
   if (IsUsers()) {
     // The charge only ever fed the power bar; the shot itself has one strength.
     lift = kUserShotLift;
     barPosition = 0;
   } else {
-    lift = engine().random().range(kComputerShotLiftMin, kComputerShotLiftMax);
+    const float low = rival_ ? rival_->liftMin : kComputerShotLiftMin;
+    const float high = rival_ ? rival_->liftMax : kComputerShotLiftMax;
+    lift = engine().random().range(low, high);
+    AimShot(forward);
   }
   if (kick::RigidBody* body = BallBody())
     body->set_velocity({forward.x * kShotSpeed, lift, forward.z * kShotSpeed});
+  if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::Shot);
+}
+
+void Player_Script::AimShot(kick::Vec3& direction) {
+  if (!rival_) return;
+  if (rival_->aimInsidePost > 0 && goalPosition) {
+    // Away from the keeper, inside the post; turned to only as far as the shooter can. His
+    // mark may hang off the goal's middle: the posts are measured from there.
+    const kick::Transform* middle = goalPosition->transform().parent();
+    const kick::Vec3 goal = (middle ? *middle : goalPosition->transform()).position();
+    kick::GameObject* keeper = engine().find_with_tag(match_tags::kUserKeeper);
+    const float keeper_off = keeper ? keeper->transform().position().x - goal.x : 0.0f;
+    const float side = keeper_off > 0 ? -1.0f : 1.0f;
+    const kick::Vec3 target =
+        goal + kick::Vec3{side * (kGoalHalfWidth - rival_->aimInsidePost), 0, 0};
+    const kick::Vec3 want =
+        kick::normalized(kick::Vec3{target.x, 0, target.z} -
+                         kick::Vec3{transform().position().x, 0, transform().position().z});
+    if (glm::dot(want, kick::normalized(kick::Vec3{direction.x, 0, direction.z})) > kAimTurnCos)
+      direction = want;
+  }
+  if (rival_->aimError > 0) {
+    const float off = engine().random().range(-rival_->aimError, rival_->aimError);
+    direction = kick::from_euler({0, off, 0}) * direction;
+  }
 }
 
 void Player_Script::MoveAutomatic() {
@@ -193,8 +267,11 @@ void Player_Script::MoveAutomatic() {
   // The bands meet at 4.5 and 1.0; a ball exactly there makes the player stand and
   // face it, the calm choice, rather than run off or jump away.
   if (ballDist > kStandNearBall) {
+    // The support target lies on the ground: two units up, it could never be reached.
+    kick::Vec3 target = support + kick::Vec3{2.0f};
+    target.y = here.y;
     float d = 0;
-    SteerToward(support + kick::Vec3{2.0f}, true, &d);
+    SteerToward(target, true, &d);
     // Only a target on the right (or straight behind) turns the player here.
     if (inputSteer > 0) Turn(20.0f);
     if (d < kSupportArrived) {
@@ -221,7 +298,20 @@ void Player_Script::OneStepBack() {
 }
 
 void Player_Script::StoleBall() {
-  SteerToward(BallPosition(), false);
+  kick::Vec3 target = BallPosition();
+  if (rival_) {
+    chasingFor_ = handled_ == STOLE_BALL ? chasingFor_ + delta_time() : 0.0f;
+    if (chasingFor_ < rival_->reaction) {
+      FaceBall();
+      anim().play("rest");
+      return;
+    }
+    if (rival_->lead > 0 && sphere && sphere->body()) {
+      const kick::Vec3 v = sphere->body()->velocity();
+      target += kick::Vec3{v.x, 0, v.z} * rival_->lead;
+    }
+  }
+  SteerToward(target, false);
   Turn(20.0f);
   anim().play("running");
   Run(4.5f * StaminaFactor() * Speed);

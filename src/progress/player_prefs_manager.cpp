@@ -86,6 +86,16 @@ void PlayerPrefsManager::SetCanShowTutorial(bool can_show) {
   SetFlag("Tutorial", can_show);
 }
 
+Difficulty PlayerPrefsManager::GetDifficulty() {
+  const int stored = Store().get_int(kDifficultyKey, static_cast<int>(Difficulty::Normal));
+  if (stored < static_cast<int>(Difficulty::Easy) || stored > static_cast<int>(Difficulty::Hard))
+    return Difficulty::Normal;
+  return static_cast<Difficulty>(stored);
+}
+void PlayerPrefsManager::SetDifficulty(Difficulty difficulty) {
+  Store().set_int(kDifficultyKey, static_cast<int>(difficulty));
+}
+
 int PlayerPrefsManager::CurrentLevel() {
   return Store().get_int(Key("CurrentLevel", Mode()), 0, progression::kCupCompleteLevel,
                          progression::kLastLevel);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/store/prefs_store.h"
+#include "progress/difficulty.h"
 
 class PlayerPrefsManager {
  public:
@@ -59,6 +60,11 @@ class PlayerPrefsManager {
   static void SetSfxStatus(bool on);
   static bool GetCanShowTutorialStatus();
   static void SetCanShowTutorial(bool can_show);
+  // The settings' difficulty under "Difficulty" (0 Easy, 1 Normal, 2 Hard); absent or
+  // anything else reads Normal.
+  static constexpr std::string_view kDifficultyKey = "Difficulty";
+  static Difficulty GetDifficulty();
+  static void SetDifficulty(Difficulty difficulty);
 
   static int CurrentLevel();  // saved selection of the current mode; -1 when its cup is complete
   static void SetCurrentLevel(int level);

@@ -168,8 +168,10 @@ void GlRenderer::render(kick::Engine& engine) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   batch_->begin();
-  draw_canvases(engine);
+  // The GUI pass draws what belongs to the pictured world (the players' bars and names), so
+  // it goes under every canvas: a screen over the match hides them.
   draw_gui(engine);
+  draw_canvases(engine);
   batch_->flush(sprite_program_, ui_sampler_, width_, height_);
   stats_.sprite_draw_calls = batch_->draw_calls();
   glDisable(GL_BLEND);

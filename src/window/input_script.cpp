@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/core/engine.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "window/virtual_pad.h"
 
 namespace kick::window {
 namespace {
@@ -132,24 +134,60 @@ bool read_action(std::istringstream& words, SDL_Event& e) {
     e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     return true;
   }
-  if (what == "pad") {
-    std::string name;
-    if (!(words >> name) || (how != "down" && how != "up")) return false;
-    for (const PadName& p : kPadNames)
-      if (name == p.name) {
-        e.type = how == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        e.cbutton.which = 0;
-        e.cbutton.button = static_cast<Uint8>(p.button);
-        e.cbutton.state = how == "down" ? SDL_PRESSED : SDL_RELEASED;
-        return true;
-      }
-    return false;
-  }
+  if (what == "pad") return false;  // read_pad's
   if (what == "focus" && (how == "lost" || how == "gained")) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = how == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
     return true;
   }
+  return false;
+}
+
+struct AxisName {
+  const char* name;
+  SDL_GameControllerAxis axis;
+};
+
+constexpr AxisName kAxisNames[] = {
+    {"leftx", SDL_CONTROLLER_AXIS_LEFTX},
+    {"lefty", SDL_CONTROLLER_AXIS_LEFTY},
+    {"rightx", SDL_CONTROLLER_AXIS_RIGHTX},
+    {"righty", SDL_CONTROLLER_AXIS_RIGHTY},
+    {"lefttrigger", SDL_CONTROLLER_AXIS_TRIGGERLEFT},
+    {"righttrigger", SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+};
+
+// "pad attach|detach", "pad down|up BUTTON", "pad axis NAME VALUE"; false when the words
+// are not one of them.
+bool read_pad(std::istringstream& words, PadStep& step) {
+  std::string what, how;
+  if (!(words >> what) || what != "pad" || !(words >> how)) return false;
+  if (how == "attach" || how == "detach") {
+    step.kind = how == "attach" ? PadStep::Attach : PadStep::Detach;
+    return true;
+  }
+  std::string name;
+  if (!(words >> name)) return false;
+  if (how == "down" || how == "up") {
+    for (const PadName& p : kPadNames)
+      if (name == p.name) {
+        step.kind = PadStep::Button;
+        step.which = p.button;
+        step.value = how == "down" ? 1 : 0;
+        return true;
+      }
+    return false;
+  }
+  if (how != "axis") return false;
+  for (const AxisName& a : kAxisNames)
+    if (name == a.name) {
+      const bool trigger =
+          a.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      if (!(words >> step.value) || step.value > 1 || step.value < (trigger ? 0 : -1)) return false;
+      step.kind = PadStep::Axis;
+      step.which = a.axis;
+      return true;
+    }
   return false;
 }
 
@@ -199,6 +237,18 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
       script.actions_.emplace(frame, a);
       continue;
     }
+    if (std::istringstream pad_words(line);
+        frame >= 1 && (pad_words >> rest >> rest) && rest == "pad") {
+      pad_words.str(line);
+      pad_words.clear();
+      pad_words >> frame;
+      PadStep step;
+      if (!read_pad(pad_words, step) || (pad_words >> rest)) return fail("cannot read");
+      a.pad = step;
+      if (!script.pad_) script.pad_ = std::make_shared<VirtualPad>();
+      script.actions_.emplace(frame, a);
+      continue;
+    }
     if (frame < 1 || !read_action(words, a.event) || (words >> rest)) return fail("cannot read");
     script.actions_.emplace(frame, a);
   }
@@ -236,6 +286,23 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
   return script;
 }
 
+void InputScript::play(const PadStep& step) const {
+  switch (step.kind) {
+    case PadStep::Attach:
+      pad_->attach();
+      break;
+    case PadStep::Detach:
+      pad_->detach();
+      break;
+    case PadStep::Button:
+      pad_->set_button(step.which, step.value > 0);
+      break;
+    case PadStep::Axis:
+      pad_->set_axis(step.which, step.value);
+      break;
+  }
+}
+
 void InputScript::push_due(int64_t frame, SDL_Window* window, Engine& engine) const {
   const uint32_t window_id = window ? SDL_GetWindowID(window) : 0;
   auto push = [&](SDL_Event e) {
@@ -266,6 +333,10 @@ void InputScript::push_due(int64_t frame, SDL_Window* window, Engine& engine) co
   auto [first, last] = actions_.equal_range(frame);
   for (auto it = first; it != last; ++it) {
     const Action& a = it->second;
+    if (a.pad) {
+      play(*a.pad);
+      continue;
+    }
     if (a.click.empty()) {
       push(a.event);
       continue;

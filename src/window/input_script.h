@@ -8,8 +8,14 @@
 //                                active UI object called NAME (the topmost, if several)
 //   FRAME text STRING            the rest of the line, '#' and spaces included, as typed
 //                                text (UTF-8)
-//   FRAME pad down|up BUTTON     a game controller's a, b, x, start, back, dpad_left,
-//                                dpad_right, dpad_up, dpad_down
+//   FRAME pad attach|detach      plugs a virtual game controller in or out (SDL's virtual
+//                                joystick: its events travel a real pad's path)
+//   FRAME pad down|up BUTTON     its a, b, x, start, back, dpad_left, dpad_right, dpad_up,
+//                                dpad_down (plugging it in first if it is not; the game
+//                                meets a pad's state as it is plugged in, so a press
+//                                counts from the frame after the pad's attach)
+//   FRAME pad axis NAME VALUE    leftx, lefty, rightx, righty from -1 to 1 (y down),
+//                                lefttrigger, righttrigger from 0 to 1
 //   FRAME wheel X Y              the mouse wheel turned by whole notches (Y away from the user)
 //   FRAME focus lost|gained
 //   FRAME quit
@@ -22,6 +28,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +40,15 @@ class Engine;
 }
 
 namespace kick::window {
+
+class VirtualPad;
+
+// One step of the virtual pad.
+struct PadStep {
+  enum Kind { Attach, Detach, Button, Axis } kind = Attach;
+  int which = 0;    // an SDL_GameControllerButton or SDL_GameControllerAxis
+  float value = 0;  // 1 pressed, 0 let go; the axis's position
+};
 
 class InputScript {
  public:
@@ -50,9 +66,13 @@ class InputScript {
  private:
   struct Action {
     SDL_Event event{};
-    std::string click;  // a click on the object of this name, instead of the event
+    std::string click;           // a click on the object of this name, instead of the event
+    std::optional<PadStep> pad;  // or a step of the virtual pad
   };
+  void play(const PadStep& step) const;
+
   std::multimap<int64_t, Action> actions_;  // by frame, in the order written
+  std::shared_ptr<VirtualPad> pad_;         // made when a line needs it
 };
 
 }  // namespace kick::window

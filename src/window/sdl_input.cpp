@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "window/web_text_entry.h"
 
 namespace kick::window {
 namespace {
@@ -159,6 +160,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) break;
+      if (event.type == SDL_KEYDOWN) input.set_device(Device::Keyboard);
       for (const KeyRoute& b : keys_)
         if (b.scancode == event.key.keysym.scancode)
           hold(input, b.key, keyboard_[index_of(b.key)], b.holder, event.type == SDL_KEYDOWN);
@@ -179,6 +181,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       gamepad_in_use_ = false;
+      input.set_device(Device::Touch);
       mouse_down_ = true;
       input.touch_down(0, mouse_pixels(event.button.x, event.button.y, screen));
       break;
@@ -189,10 +192,10 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       break;
     case SDL_MOUSEWHEEL:
       if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-      input.add_scroll({static_cast<float>(event.wheel.x),
-                        static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
-                                               ? -event.wheel.y
-                                               : event.wheel.y)});
+      input.add_scroll(
+          {static_cast<float>(event.wheel.x),
+           static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                              : event.wheel.y)});
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
@@ -210,6 +213,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       auto it = fingers_.find(event.tfinger.fingerId);
       if (event.type == SDL_FINGERDOWN) {
         gamepad_in_use_ = false;
+        input.set_device(Device::Touch);
         input.set_pointer_position(std::nullopt);  // a finger hovers over nothing
         if (it == fingers_.end()) {
           // The lowest free id, so ids stay small and a quick re-tap counts as a second tap.
@@ -264,6 +268,9 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
         break;
       }
       pad.controller = c;
+      // A pad plugged in is the device in use until the screen is pressed again.
+      gamepad_in_use_ = true;
+      input.set_device(Device::Gamepad);
       const char* name = SDL_GameControllerName(c);
       logf("controller connected: {}", name ? name : "unnamed");
       break;
@@ -275,7 +282,10 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
       Pad& pad = pads_[event.cbutton.which];
-      if (down) gamepad_in_use_ = true;
+      if (down) {
+        gamepad_in_use_ = true;
+        input.set_device(Device::Gamepad);
+      }
       for (const PadBinding& b : kPadButtons)
         if (b.button == event.cbutton.button)
           hold(input, b.key, pad.holds[index_of(b.key)], b.holder, down);
@@ -309,7 +319,10 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
           const bool pressed = v > kTriggerPressed;
-          if (pressed) gamepad_in_use_ = true;
+          if (pressed) {
+            gamepad_in_use_ = true;
+            input.set_device(Device::Gamepad);
+          }
           hold(input, Key::LeftControl, pad.holds[index_of(Key::LeftControl)], kPadTrigger,
                pressed);
           break;
@@ -317,7 +330,10 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
         default:
           break;
       }
-      if (past_dead_zone(pad.stick_x, pad.stick_y) != Vec2(0)) gamepad_in_use_ = true;
+      if (past_dead_zone(pad.stick_x, pad.stick_y) != Vec2(0)) {
+        gamepad_in_use_ = true;
+        input.set_device(Device::Gamepad);
+      }
       if (const Key now = stick_direction(pad.stick_x, pad.stick_y, pad.stick_key);
           now != pad.stick_key) {
         if (pad.stick_key != Key::Count)
@@ -335,6 +351,7 @@ void SdlInput::handle_pad(const SDL_Event& event, Input& input) {
 void SdlInput::install_text_entry(Input& input) {
   SDL_Window* window = window_;
   input.set_text_entry_hook([window](bool on, const Rect& area) {
+    web_text_entry(on);
     if (!on) {
       SDL_StopTextInput();
       return;
@@ -381,6 +398,11 @@ void SdlInput::remove_pad(Input& input, int id) {
     logf("controller disconnected");
   }
   pads_.erase(it);
+  // The last pad gone: the screen's controls come back for the mouse and fingers.
+  if (pads_.empty() && gamepad_in_use_) {
+    gamepad_in_use_ = false;
+    input.set_device(Device::Touch);
+  }
   // Whatever it held is let go, and its stick rests.
   for (int k = 0; k < index_of(Key::Count); ++k) sync(input, static_cast<Key>(k));
 }

@@ -4,7 +4,9 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/log.h"
 
@@ -17,9 +19,11 @@ struct ContextKind {
   const char* name;
 };
 
-// In order of preference: the renderer's shaders compile for both.
+// In order of preference: the renderer's shaders compile for both. A page has WebGL2 only.
 constexpr ContextKind kKinds[] = {
+#ifndef __EMSCRIPTEN__
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+#endif
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
 };
 
@@ -46,11 +50,63 @@ void set_attributes(const ContextKind* kind) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
 }
 
+// A window asked for at a size the display cannot hold would open partly off screen, the
+// score and the controls with it: it shrinks, keeping its shape, into the display's usable
+// area (without the panels and docks) and is centred there.
+constexpr int kFrameAllowance = 16;  // pixels of a window manager's border, across
+constexpr int kTitleAllowance = 40;  // and of its title bar, down
+
+// SDL's offscreen driver (tests, benchmarks) draws into surfaces of any size: its made-up
+// display is nothing to fit.
+bool has_real_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy";
+}
+
+SDL_Rect fit_to_display(int width, int height) {
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  if (!has_real_display() || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 ||
+      usable.h <= 0)
+    return place;
+  // Room for the window's frame and title bar, which the size does not count.
+  const int room_w = std::max(1, usable.w - kFrameAllowance),
+            room_h = std::max(1, usable.h - kTitleAllowance);
+  const double scale =
+      std::min({1.0, static_cast<double>(room_w) / width, static_cast<double>(room_h) / height});
+  place.w = std::max(1, static_cast<int>(width * scale));
+  place.h = std::max(1, static_cast<int>(height * scale));
+  place.x = usable.x + (usable.w - place.w) / 2;
+  place.y = usable.y + std::max(0, (usable.h - place.h) / 2);
+  return place;
+}
+
+// The last window's place, if it still lies wholly within one display's usable area (a
+// display may have gone, or shrunk, since).
+bool still_on_a_display(const WindowPlace& p) {
+  if (p.width <= 0 || p.height <= 0) return false;
+  const SDL_Rect wanted{p.x, p.y, p.width, p.height};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect usable{0, 0, 0, 0}, in{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) continue;
+    if (SDL_IntersectRect(&wanted, &usable, &in) && in.w == wanted.w && in.h == wanted.h)
+      return true;
+  }
+  return false;
+}
+
+SDL_Rect place_for(const WindowOptions& options) {
+  if (options.place && still_on_a_display(*options.place))
+    return {options.place->x, options.place->y, options.place->width, options.place->height};
+  if (options.place) return fit_to_display(options.place->width, options.place->height);
+  return fit_to_display(options.width, options.height);
+}
+
 SDL_Window* create_window(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  return SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                          options.width, options.height, flags);
+  const SDL_Rect place = place_for(options);
+  return SDL_CreateWindow(options.title, place.x, place.y, place.w, place.h, flags);
 }
 
 // A context that really is what was asked for: drivers may hand out less.
@@ -84,7 +140,11 @@ std::string what_is_offered(const WindowOptions& options, const std::string& win
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
   // With no display server SDL might take over the console's graphics device; that, or any
   // other driver, only when asked for by name.
+#ifdef __EMSCRIPTEN__
+  const bool driver_chosen = true;  // the page's canvas is the display
+#else
   const bool driver_chosen = env_set("SDL_VIDEODRIVER");
+#endif
   if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
     *error = kNoDisplayMessage;
     return nullptr;
@@ -143,13 +203,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     return nullptr;  // SDL is shut down with `w`
   }
 
-  w->windowed_width_ = options.width;
-  w->windowed_height_ = options.height;
+  // Full screen from the start: the window returns to the place it would have had.
+  const SDL_Rect place = place_for(options);
+  w->windowed_ = {place.x, place.y, place.w, place.h};
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->vsync_) SDL_GL_SetSwapInterval(0);
   // SDL starts text input with the window; the game turns it on while a text field edits.
   SDL_StopTextInput();
-  logf("window: {}, vsync {}", w->description_, w->vsync_ ? "on" : "off");
+  const WindowPlace now = w->windowed_place();
+  logf("window: {}, vsync {}, {} x {} at ({}, {})", w->description_, w->vsync_ ? "on" : "off",
+       now.width, now.height, now.x, now.y);
   return w;
 }
 
@@ -178,16 +241,26 @@ bool SdlWindow::fullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+WindowPlace SdlWindow::windowed_place() const {
+  if (fullscreen()) return windowed_;
+  WindowPlace p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
 void SdlWindow::set_fullscreen(bool fullscreen) {
   if (fullscreen == this->fullscreen()) return;
-  if (fullscreen) SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+  if (fullscreen) windowed_ = windowed_place();
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     logf("window: cannot change full screen: {}", SDL_GetError());
     return;
   }
   // Without a window manager nobody gives the window its old size back.
-  if (!fullscreen && windowed_width_ > 0)
-    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  if (!fullscreen && windowed_.width > 0) {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 }  // namespace kick::window

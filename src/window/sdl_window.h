@@ -3,15 +3,25 @@
 // OpenGL ES 3.0 second, the two targets the renderer's shaders are written for.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
 
 namespace kick::window {
 
+// Where a window stands on the desktop, in screen coordinates (the client area).
+struct WindowPlace {
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+};
+
 struct WindowOptions {
   int width = 1280;  // window size in screen coordinates, when not full screen
   int height = 720;
+  // Where the last window stood: used as it is when it still lies within a display's
+  // usable area, else the window is fitted and centred as without it.
+  std::optional<WindowPlace> place;
   bool fullscreen = false;  // full screen at the desktop's resolution
   bool vsync = true;        // false: swaps never wait for the display
   const char* title = "Kickabout";
@@ -41,6 +51,8 @@ class SdlWindow {
   bool fullscreen() const;
   void set_fullscreen(bool fullscreen);
   void toggle_fullscreen() { set_fullscreen(!fullscreen()); }
+  // The window's place out of full screen (where it returns to from full screen).
+  WindowPlace windowed_place() const;
 
   bool is_gles() const { return gles_; }
   bool vsync() const { return vsync_; }
@@ -54,8 +66,7 @@ class SdlWindow {
   void* context_ = nullptr;  // SDL_GLContext
   bool gles_ = false;        // the context is OpenGL ES 3.0, not desktop 3.3 core
   bool vsync_ = false;       // swaps wait for the display's refresh
-  int windowed_width_ = 0;   // the size to return to from full screen
-  int windowed_height_ = 0;
+  WindowPlace windowed_;     // the place to return to from full screen
   std::string description_;  // e.g. "OpenGL 4.5 (Core Profile) Mesa 22.3.6 on llvmpipe"
 };
 

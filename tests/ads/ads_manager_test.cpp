@@ -16,6 +16,7 @@
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
+#include "support/web_skip.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST_F(AdsManagerTest, InitialisationIsForwardedToTheNextFrameAndAsksForARewarde
 }
 
 TEST_F(AdsManagerTest, CompletionsFromTheSdkThreadArriveInTheNextFrameOnTheMainThread) {
+  SKIP_ON_WEB("a page has no threads: the SDK's completions come on the main thread too");
   // At the SDK: without the switch its completions come on its own thread.
   std::thread::id seen;
   sdk->set_events_on_main_thread(false);

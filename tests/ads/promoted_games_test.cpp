@@ -17,6 +17,7 @@
 #include "platform/render/render_data.h"
 #include "platform/ui/raw_image.h"
 #include "support/test_http_server.h"
+#include "support/web_skip.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class PromotedGamesTest : public ::testing::Test {
     server = nullptr;
   }
   void SetUp() override {
+    SKIP_ON_WEB("the test server is another process (python3)");
     ASSERT_NE(server->port(), 0) << "the test server did not start";
     kick::ads::AdsSystem::install(engine, std::make_unique<kick::ads::ScriptedAdsSdk>());
     auto recording = std::make_unique<kick::RecordingUrlOpener>();
@@ -40,17 +42,18 @@ class PromotedGamesTest : public ::testing::Test {
     kick::UrlOpener::install(engine, std::move(recording));
   }
 
-  // A manager fetching `feed` ("" for none), with short time-outs so a stalled server
-  // cannot hold a test long.
-  AdsManager& Make(const std::string& feed) {
+  // A manager fetching `feed` ("" for none), with time-outs short enough that a stalled
+  // server cannot hold a test long, and long enough for a loaded machine running the
+  // whole suite in parallel to finish the good transfers.
+  AdsManager& Make(const std::string& feed, int icon_timeout_ms = 4000) {
     AdsConfig config;
     config.promoted_games_feed_url = feed;
     config.own_package_id = kOwnId;
     config.store_page_url = kStoreForm;
     auto batch = engine.batch();  // the creation step waits for the limits below
     auto& m = *AdsManager::Build(engine, config).get_component<AdsManager>();
-    m.feedLimits.total_timeout_ms = 1500;
-    m.iconLimits.total_timeout_ms = 1500;
+    m.feedLimits.total_timeout_ms = 4000;
+    m.iconLimits.total_timeout_ms = icon_timeout_ms;
     return m;
   }
   // Frames until the feed and every icon routine have ended.
@@ -133,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PromotedGamesTest, TooManyItemsAreCutAtTheCap) {
   const int before = server->count("/icon/");
-  AdsManager& m = Make(server->url("/feed/many"));
+  // Twenty icons queue behind six connections: on a loaded machine 1.5 s each is short.
+  AdsManager& m = Make(server->url("/feed/many"), 10'000);
   ASSERT_TRUE(Finish(m));
   EXPECT_EQ(m.downloadedDataList.size(), 20u);
   EXPECT_EQ(server->count("/icon/") - before, 20);

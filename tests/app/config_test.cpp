@@ -218,10 +218,13 @@ TEST_F(ConfigFile, OnlyARegularFileOfAtMostAMegabyteIsRead) {
   fs::permissions(locked, fs::perms::none);
   const fs::path loop = dir / "loop.json";
   fs::create_symlink("loop.json", loop);
-  std::vector<Case> cases = {{fifo, "not a regular file"},
-                             {loop, "Too many levels of symbolic links"},
-                             {dir, "not a regular file"},
-                             {big, "larger than 1048576 bytes"}};
+  std::vector<Case> cases = {{dir, "not a regular file"}, {big, "larger than 1048576 bytes"}};
+#ifndef __EMSCRIPTEN__
+  // Under node the web build's file layer shows a FIFO as a plain empty file (and a page
+  // has no FIFOs at all), nor does it follow links the way the system does.
+  cases.push_back({fifo, "not a regular file"});
+  cases.push_back({loop, "Too many levels of symbolic links"});
+#endif
   if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads anything
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());

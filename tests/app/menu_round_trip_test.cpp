@@ -2,6 +2,9 @@
 // a player would go round; nothing may pile up on the way.
 
 #include <gtest/gtest.h>
+#ifdef __EMSCRIPTEN__
+#include <malloc.h>
+#endif
 
 #include <fstream>
 #include <string>
@@ -20,6 +23,11 @@
 namespace {
 
 long ResidentKb() {
+#ifdef __EMSCRIPTEN__
+  // Under node /proc tells about node itself, its collector included; the game's own
+  // memory is what its heap has handed out.
+  return static_cast<long>(mallinfo().uordblks / 1024);
+#endif
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/web_skip.h"
+
 namespace run_binary {
 
 namespace fs = std::filesystem;
@@ -37,6 +39,7 @@ inline std::string quote(const std::string& text) {
 struct Scratch : ::testing::Test {
   fs::path dir;
   void SetUp() override {
+    SKIP_ON_WEB("runs the kickabout program as another process");
     char pattern[] = "/tmp/kickabout-cli-XXXXXX";
     dir = mkdtemp(pattern);
   }

@@ -2,7 +2,6 @@
 // refuses bad command lines.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "support/web_skip.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +47,7 @@ std::string Slurp(const fs::path& p) {
 struct SimCli : ::testing::Test {
   fs::path dir;
   void SetUp() override {
+    SKIP_ON_WEB("runs the kickabout program as another process");
     char tmpl[] = "/tmp/kickabout-sim-XXXXXX";
     dir = mkdtemp(tmpl);
   }
@@ -74,7 +77,8 @@ TEST_F(SimCli, EventLogHasTheStableFieldsAndTheWholeMatch) {
   int64_t last_frame = -1;
   while (std::getline(in, line)) {
     auto j = nlohmann::json::parse(line);
-    for (const char* field : {"t", "clock", "frame", "type"}) ASSERT_TRUE(j.contains(field)) << line;
+    for (const char* field : {"t", "clock", "frame", "type"})
+      ASSERT_TRUE(j.contains(field)) << line;
     ++types[j["type"].get<std::string>()];
     if (j["type"] == "state") {
       EXPECT_TRUE(j.contains("from") && j.contains("to")) << line;
@@ -90,17 +94,49 @@ TEST_F(SimCli, EventLogHasTheStableFieldsAndTheWholeMatch) {
   EXPECT_NE(r.out.find("summary: 1 matches"), std::string::npos) << r.out;
 }
 
+TEST_F(SimCli, PrintsTheFiguresOneLineEachAndLogsShotsAndSaves) {
+  auto file = dir / "events.jsonl";
+  Outcome r =
+      Kickabout("sim --seed 5 --matches 2 --minutes 1 --difficulty hard --events " + file.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"\ndifficulty: hard\n",
+                           "\ngoals per match: ", "\nkeeper saves: ", "\ngoals by situation: shot ",
+                           "\nlongest hold: ", "\nyour outfield players waiting: ",
+                           "\nunfinished matches: 0\n", "\nball in play: "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+  std::ifstream in(file);
+  std::string text;
+  int shots = 0, goals = 0;
+  while (std::getline(in, text)) {
+    auto j = nlohmann::json::parse(text);
+    if (j["type"] == "shot") {
+      ++shots;
+      for (const char* field : {"side", "shooter", "distance", "on_target", "outcome"})
+        EXPECT_TRUE(j.contains(field)) << text;
+    } else if (j["type"] == "save") {
+      for (const char* field : {"side", "keeper", "how", "shooter", "distance"})
+        EXPECT_TRUE(j.contains(field)) << text;
+    } else if (j["type"] == "goal") {
+      ++goals;
+      EXPECT_TRUE(j.contains("situation") && j.contains("side")) << text;
+    }
+  }
+  EXPECT_GT(shots, 0);
+  EXPECT_GT(goals, 0);
+}
+
 TEST_F(SimCli, BadCommandLinesGiveOneLineAndNoFile) {
   auto file = dir / "never.jsonl";
   struct Case {
     std::string args;
     std::string says;
   };
-  for (const Case& c : {Case{"sim --minutes -3", "minutes"}, Case{"sim --minutes 100000", "minutes"},
-                        Case{"sim --matches 0", "matches"}, Case{"sim --bogus", "bogus"},
-                        Case{"sim --seed banana", "seed"},
-                        Case{"sim --events /nonexistent-dir/x.jsonl", "events file"},
-                        Case{"sim --data-dir /proc/kickabout", "data directory"}}) {
+  for (const Case& c :
+       {Case{"sim --minutes -3", "minutes"}, Case{"sim --minutes 100000", "minutes"},
+        Case{"sim --matches 0", "matches"}, Case{"sim --bogus", "bogus"},
+        Case{"sim --seed banana", "seed"}, Case{"sim --difficulty medium", "difficulty"},
+        Case{"sim --events /nonexistent-dir/x.jsonl", "events file"},
+        Case{"sim --data-dir /proc/kickabout", "data directory"}}) {
     Outcome run = Kickabout(c.args);
     EXPECT_NE(run.code, 0) << c.args;
     EXPECT_NE(run.code, -1) << c.args << " crashed";

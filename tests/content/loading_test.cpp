@@ -79,8 +79,11 @@ TEST_F(LoadingTest, PercentageIsFlooredAndRunsBackAfterLoadingTime) {
     float fill;
   };
   const Case cases[] = {
-      {0.0, "0%", 0.0f},   {0.75, "25%", 0.25f}, {1.5, "50%", 0.5f}, {2.997, "99%", 0.999f},
-      {3.0, "100%", 1.0f}, {3.75, "75%", 0.75f}, {4.5, "50%", 0.5f}, {6.0, "0%", 0.0f},
+      // The start a rounding ahead of the clock (a float start late in a long scene):
+      // nothing has passed yet, rather than a bar below empty that never moves again.
+      {-2e-5, "0%", 0.0f},  {0.0, "0%", 0.0f},      {0.75, "25%", 0.25f},
+      {1.5, "50%", 0.5f},   {2.997, "99%", 0.999f}, {3.0, "100%", 1.0f},
+      {3.75, "75%", 0.75f}, {4.5, "50%", 0.5f},     {6.0, "0%", 0.0f},
   };
   Loading& loading = Open(1);
   for (const Case& c : cases) {
@@ -90,6 +93,25 @@ TEST_F(LoadingTest, PercentageIsFlooredAndRunsBackAfterLoadingTime) {
     loading.CountDown();
     EXPECT_EQ(text(loading), c.text);
     EXPECT_NEAR(fill(loading), c.fill, 1e-5);
+  }
+}
+
+// Replay, Restart and Main Menu open the screen minutes into the match scene: the bar
+// starts at 0% and fills as on a fresh scene.
+TEST_F(LoadingTest, OpenedLateInALongSceneItStartsFromNothing) {
+  for (double at : {245.3167, 1000.0 / 3}) {
+    SCOPED_TRACE(at);
+    seconds(at - engine.time().scene_time());
+    Loading& loading = Open(7);
+    engine.step_frame();  // started
+    // Its start as a float, rounded up past the clock.
+    loading.initializeTime = std::nextafter(static_cast<float>(engine.time().scene_time()), 1e9f);
+    loading.startTime = 0;
+    loading.CountDown();
+    EXPECT_EQ(text(loading), "0%");
+    seconds(1.6);
+    EXPECT_EQ(text(loading), "53%");
+    engine.destroy(loading.game_object());
   }
 }
 

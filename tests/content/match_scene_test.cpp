@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/follow.h"
 #include "content/match_resources.h"
 #include "content/player_model.h"
+#include "flow/camera_focus.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
@@ -26,6 +28,7 @@
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -68,8 +71,7 @@ class MatchSceneTest : public ::testing::Test {
     register_match_scene(engine_);
     engine_.load_scene_now(kSceneIndex);
   }
-  void TearDown() override {
-  }
+  void TearDown() override {}
 
   std::vector<GameObject*> tagged(const char* tag) { return engine_.find_all_with_tag(tag, true); }
   InGameState_Script& referee() { return *InGameState_Script::instance; }
@@ -143,7 +145,7 @@ TEST_F(MatchSceneTest, EverySceneFieldOfEveryComponentIsSet) {
     need(bool(p->hand_bone), *p, "hand_bone");
     need(bool(p->barTexture), *p, "barTexture");
     need(bool(p->barStaminaTexture), *p, "barStaminaTexture");
-    need(p->Speed >= 0.95f && p->Speed <= 1.05f, *p, "Speed");
+    need(p->Speed >= 1.0f && p->Speed <= 1.2f, *p, "Speed");  // a brisk pace, a little spread
   }
   for (auto* k : count(engine_.find_objects_of_type<GoalKeeper_Script>(), 2, "keepers")) {
     need(bool(k->centro_campo), *k, "centro_campo");
@@ -249,36 +251,45 @@ TEST_F(MatchSceneTest, EachEndIsWiredToTheKeeperDefendingIt) {
     EXPECT_LT(std::abs(zone.max().x), 20.15f);
     EXPECT_GT(std::abs(zone.center.z), 50 - 16.5f);
   }
-  // The tag of a dive volume is the side as its keeper sees it: the user's keeper faces +z,
-  // so its left is -x; the computer's faces -z, so its left is +x.
-  auto check_dives = [&](const std::vector<const kick::Behaviour*>& volumes, float y0, float y1) {
+  // A dive volume goes with its keeper, ahead of him and to the side its tag names as he
+  // sees it, clear of the strip straight in front of him; the high ones over the low ones
+  // with a ball's width between, so a ball touches one of them.
+  auto check_dives = [&](const std::vector<const kick::Behaviour*>& volumes, bool high) {
     for (auto* v : volumes) {
       const GameObject* keeper = nullptr;
-      kick::Bounds b = v->game_object().get_component<kick::Collider>()->bounds();
-      if (auto* high = dynamic_cast<const GoalKeeperJump*>(v))
-        keeper = &high->goalKeeper->game_object();
-      if (auto* low = dynamic_cast<const GoalKeeperJump_Down*>(v))
-        keeper = &low->goalKeeper->game_object();
+      if (auto* h = dynamic_cast<const GoalKeeperJump*>(v)) keeper = &h->goalKeeper->game_object();
+      if (auto* l = dynamic_cast<const GoalKeeperJump_Down*>(v))
+        keeper = &l->goalKeeper->game_object();
       ASSERT_NE(keeper, nullptr);
-      float end = keeper->transform().position().z > 0 ? 1.0f : -1.0f;
-      EXPECT_EQ(keeper->tag(), keeper_of_end(end));
-      EXPECT_EQ(b.center.z > 0, end > 0);
-      bool left = keeper->compare_tag("GoalKeeper") ? b.center.x < 0 : b.center.x > 0;
-      EXPECT_EQ(v->game_object().tag(), left ? "GoalKeeper_Jump_Left" : "GoalKeeper_Jump_Right");
-      EXPECT_NEAR(b.min().y, y0, 0.01f);
-      EXPECT_NEAR(b.max().y, y1, 0.01f);
-      float in_front_near = 50 - std::abs(b.center.z) - b.extents().z;
-      float in_front_far = 50 - std::abs(b.center.z) + b.extents().z;
-      // Far enough out that the keeper has time to get across before a 30 m/s shot arrives.
-      EXPECT_GE(in_front_near, 4.9f);
-      EXPECT_LE(in_front_far, 16.1f);
+      const GameObject* holder = v->game_object().parent();
+      ASSERT_NE(holder, nullptr);
+      const auto* follow = holder->get_component<content::Follow>();
+      ASSERT_NE(follow, nullptr) << "the volumes go with their keeper";
+      EXPECT_EQ(follow->target.get(), keeper);
+      EXPECT_EQ(holder->get_component<kick::RigidBody>(), nullptr) << "without riding on him";
+      EXPECT_EQ(keeper->tag(), keeper_of_end(keeper->transform().position().z));
+      auto* box = v->game_object().get_component<kick::BoxCollider>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->is_trigger());
+      const Vec3 centre = v->transform().local_position(), half = box->size() * 0.5f;
+      const bool left = v->game_object().compare_tag("GoalKeeper_Jump_Left");
+      EXPECT_TRUE(left || v->game_object().compare_tag("GoalKeeper_Jump_Right"));
+      EXPECT_EQ(centre.x < 0, left);
+      EXPECT_GE(std::abs(centre.x) - half.x, 0.45f) << "the strip ahead of him is clear";
+      EXPECT_GE(std::abs(centre.x) + half.x, 5.0f) << "wider than the goal";
+      EXPECT_GT(centre.z - half.z, 0);
+      EXPECT_GE(centre.z + half.z, 10.0f) << "far enough out to leave him time";
+      if (high)
+        EXPECT_NEAR(centre.y - half.y, 1.22f, 0.01f);
+      else
+        EXPECT_NEAR(centre.y + half.y, 0.78f, 0.01f);
     }
   };
   auto as_behaviours = [](auto list) {
     return std::vector<const kick::Behaviour*>(list.begin(), list.end());
   };
-  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump>()), 1.3f, 2.8f);
-  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump_Down>()), 0.3f, 1.3f);
+  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump>()), true);
+  check_dives(as_behaviours(engine_.find_objects_of_type<GoalKeeperJump_Down>()), false);
 }
 
 TEST_F(MatchSceneTest, TeamsLineUpInTheirOwnHalvesFacingTheGoalTheyAttack) {
@@ -557,8 +568,8 @@ constexpr ClipEntry kPlayerClips[] = {
     {"fight", 0.8f, false},
     {"jump_backwards_bucle", 0.5f, false},
     {"saque_banda", 1.2f, false},
-    {"backwards", 1.0f, false},
-    {"saque_esquina", 1.0f, false},
+    {"backwards", 0.7f, false},
+    {"saque_esquina", 0.8f, false},
 };
 constexpr ClipEntry kKeeperClips[] = {
     {"goalkeeper_rest", 1.0f, true},
@@ -571,8 +582,8 @@ constexpr ClipEntry kKeeperClips[] = {
     {"goalkeeper_clear_left_down", 1.0f, false},
     {"goalkeeper_clear_right_down", 1.0f, false},
     {"rest", 1.0f, true},
-    {"backwards", 1.0f, false},
-    {"saque_esquina", 1.0f, false},
+    {"backwards", 0.7f, false},
+    {"saque_esquina", 0.8f, false},
 };
 
 TEST_F(MatchSceneTest, EveryPlayerAndKeeperHoldsItsClipsWithTheirLengthsOnItsOwnBones) {
@@ -846,6 +857,108 @@ TEST_F(MatchSceneTest, TheHudsButtonsAndStickReachTheirHandlers) {
   EXPECT_EQ(engine_.time().time_scale(), 0.0f) << "paused";
 }
 
+// The pitch with nobody but the keepers acting: the referee and the outfield players held.
+class StillPitchTest : public MatchSceneTest {
+ protected:
+  void SetUp() override {
+    MatchSceneTest::SetUp();
+    engine_.run_frames(2);
+    referee().set_enabled(false);
+    for (auto* p : engine_.find_objects_of_type<Player_Script>()) p->set_enabled(false);
+    ball().get_component<Sphere>()->set_owner(nullptr);  // the kick-off taker's no more
+  }
+  GoalKeeper_Script& UsersKeeper() {
+    return *engine_.find_with_tag("GoalKeeper")->get_component<GoalKeeper_Script>();
+  }
+  void Throw(Vec3 from, Vec3 velocity) {
+    place_ball(from);
+    ball().get_component<kick::RigidBody>()->set_velocity(velocity);
+  }
+};
+
+// The keeper faces the ball, and his dive volumes ride on him: a shot passing him on one side
+// enters that side's volume and he dives that way; one straight at him meets the strip
+// between them and he takes it standing.
+TEST_F(StillPitchTest, TheKeeperDivesTheWayAShotPassesHimAndTakesOneAtHimStanding) {
+  struct Case {
+    const char* what;
+    float aim_x;  // where the shot crosses the goal line; the keeper faces +z, his left is -x
+    int dive;     // -1 left, 0 none, +1 right
+  } cases[] = {{"at him", 0, 0}, {"to his left", -2.6f, -1}, {"to his right", 2.6f, +1}};
+  GoalKeeper_Script& keeper = UsersKeeper();
+  const Vec3 from{0.5f, kPitchY + 0.9f, -36};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    keeper.transform().set_position(keeper.initial_Position);
+    keeper.transform().look_at({from.x, keeper.initial_Position.y, from.z});
+    keeper.state = GoalKeeper_Script::RESTING;
+    keeper.anim().stop();
+    const Vec3 to{c.aim_x, kPitchY + 1.0f, -50};
+    Throw(from, glm::normalize(to - from) * 26.0f + Vec3{0, 1.5f, 0});
+    int dive = 0;
+    for (int frame = 0; frame < 40 && ball().transform().position().z > -50; ++frame) {
+      engine_.step_frame();
+      const auto s = keeper.state;
+      if (s == GoalKeeper_Script::JUMP_LEFT || s == GoalKeeper_Script::JUMP_LEFT_DOWN) dive = -1;
+      if (s == GoalKeeper_Script::JUMP_RIGHT || s == GoalKeeper_Script::JUMP_RIGHT_DOWN) dive = 1;
+    }
+    EXPECT_EQ(dive, c.dive);
+  }
+}
+
+// A ball out of play flies on for the two seconds before the restart; the boards keep it on
+// the pitch however high it goes.
+TEST_F(StillPitchTest, TheBoardsStopALoftedBallLeavingThePitch) {
+  // A shot over the bar from 20 out, and balls cleared high over either touch line.
+  struct Flight {
+    Vec3 from, velocity;
+  } flights[] = {{{0, kPitchY + 0.3f, 30}, {0, 10, 30}},
+                 {{20, kPitchY + 0.3f, 0}, {30, 10, 0}},
+                 {{-20, kPitchY + 0.3f, -10}, {-28, 11, -8}}};
+  for (const Flight& f : flights) {
+    Throw(f.from, f.velocity);
+    for (int frame = 0; frame < 180; ++frame) {
+      engine_.step_frame();
+      const Vec3 b = ball().transform().position();
+      ASSERT_LT(std::abs(b.x), 37.3f) << frame;
+      ASSERT_LT(std::abs(b.z), 56.6f) << frame;
+      ASSERT_GT(b.y, kPitchY) << frame;
+    }
+  }
+}
+
+TEST_F(MatchSceneTest, TheBackKeyPausesAndResumesTheMatch) {
+  auto back = [&] {
+    input_.queue.push_back([](kick::Input& in) { in.press(kick::Key::Escape); });
+    engine_.step_frame();
+    input_.queue.push_back([](kick::Input& in) { in.release(kick::Key::Escape); });
+    engine_.step_frame();
+  };
+  back();  // before the opening whistle the HUD (and its pause button) is not up yet
+  EXPECT_EQ(engine_.time().time_scale(), 1.0f);
+  EXPECT_EQ(engine_.find("PauseMenu"), nullptr);
+
+  engine_.run_frames(70);
+  GameObject* hud = engine_.find_with_tag("HudMenu");
+  ASSERT_NE(hud, nullptr);
+  back();
+  EXPECT_EQ(engine_.time().time_scale(), 0.0f);
+  EXPECT_FALSE(hud->active_self());
+  EXPECT_NE(engine_.find("PauseMenu"), nullptr);
+
+  back();
+  EXPECT_EQ(engine_.time().time_scale(), 1.0f);
+  EXPECT_TRUE(hud->active_self());
+  EXPECT_EQ(engine_.find("PauseMenu"), nullptr);
+
+  // Paused by the button on the screen, the key resumes as well.
+  GameManager::instance->PauseGame();
+  engine_.step_frame();
+  back();
+  EXPECT_EQ(engine_.time().time_scale(), 1.0f);
+  EXPECT_EQ(engine_.find("PauseMenu"), nullptr);
+}
+
 TEST_F(MatchSceneTest, TenSecondsOfAMatchRunWithoutAFault) {
   // Kick off once the whistle has gone, so open play runs too.
   input_.queue.clear();
@@ -870,6 +983,56 @@ TEST_F(MatchSceneTest, TenSecondsOfAMatchRunWithoutAFault) {
         << "a clip the code plays is missing";
     EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("no bone")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An attack on the user's goal keeps that goal, its posts and bar, and the ball in view
+// once the camera has caught up; in midfield the camera looks at the ball itself.
+TEST_F(MatchSceneTest, TheCameraKeepsTheGoalUnderThreatInViewWithTheBall) {
+  InGameState_Script& rules = referee();
+  rules.set_enabled(false);  // the ball stays where it is put
+  rules.state = PLAYING;
+  kick::Camera* camera = kick::Camera::main(engine_);
+  ASSERT_NE(camera, nullptr);
+  const float top = 90;  // under the score bar, in pixels from the top
+  auto in_view = [&](Vec3 p) {
+    const Vec3 s = camera->world_to_screen_point(p);
+    const float from_top = camera->pixel_height() - s.y;
+    return s.z > 0 && s.x >= 0 && s.x <= camera->pixel_width() && from_top >= top &&
+           from_top <= camera->pixel_height();
+  };
+  const float line = -kHalfLength;
+  for (Vec3 at : {Vec3{0, 0, -25}, Vec3{-20, 0, -30}, Vec3{22, 0, -40}, Vec3{-8, 0, -47},
+                  Vec3{25, 0, -26}, Vec3{0, 0, -10}}) {
+    SCOPED_TRACE(testing::Message() << "ball at " << at.x << ", " << at.z);
+    const Vec3 ball_at{at.x, kPitchY + 0.22f, at.z};
+    for (int i = 0; i < 240; ++i) {
+      place_ball(ball_at);
+      engine_.step_frame();
+    }
+    EXPECT_TRUE(in_view(ball_at));
+    if (at.z > -20) continue;  // far from the goal: only the ball need show
+    for (float side : {-1.0f, 1.0f})
+      for (float up : {0.0f, kGoalHeight}) {
+        SCOPED_TRACE(testing::Message() << "post " << side << ", " << up);
+        EXPECT_TRUE(in_view({side * kGoalHalfWidth, kPitchY + up, line}));
+      }
+  }
+  // In midfield the view is centred on the ball itself.
+  const Vec3 mid{5, kPitchY + 0.22f, 5};
+  EXPECT_EQ(CameraFocus::FocusFor(mid, {0, kPitchY, line}), mid);
+  for (int i = 0; i < 240; ++i) {
+    place_ball(mid);
+    engine_.step_frame();
+  }
+  GameObject* focus = engine_.find("CameraFocus");
+  ASSERT_NE(focus, nullptr);
+  const Vec3 s = camera->world_to_screen_point(focus->transform().position());
+  EXPECT_NEAR(s.x, camera->pixel_width() / 2, 1);
+  EXPECT_NEAR(s.y, camera->pixel_height() / 2, 1);
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include "content/audio_content.h"
 #include "content/sound_bank.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/audio/sound.h"
 #include "platform/core/engine.h"
 #include "platform/fresh_process.h"
+#include "support/web_skip.h"
 
 namespace {
 
@@ -84,7 +86,80 @@ TEST(OpenALCapture, DISABLED_MatchStartOnTheWaveWriter) {
   // The engine closes the device on the way out, and the writer finishes the file.
 }
 
+// A kick on the listener's left, one on its right a second later, and one at the
+// camera's distance straight ahead: placed sounds, on the real device in real time.
+TEST(OpenALCapture, DISABLED_KicksToEitherSideOnTheWaveWriter) {
+  if (!fresh_process::inside()) GTEST_SKIP() << "runs in a process of its own";
+  const fs::path dir = std::getenv(kDirVariable);
+
+  kick::Engine engine;
+  register_audio_content(engine);
+  ASSERT_TRUE(engine.resources().load<kick::AudioClip>("Audio/Kick"));
+  std::string why;
+  auto device = kick::OpenALBackend::open(&why);
+  if (!device) {
+    std::ofstream(dir / "skipped") << "the wave writer did not open: " << why;
+    GTEST_SKIP() << why;
+  }
+  kick::SoundSystem::install(engine, std::move(device));
+  kick::GameObject& ear = engine.create_object("Ear");
+  ear.add_component<kick::AudioListener>();  // at the origin, looking along +z
+  ASSERT_NE(engine.templates().instantiate("Menu/AudioManager"), nullptr);
+  AudioManager* manager = AudioManager::Instance.get();
+  ASSERT_NE(manager, nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 1; frame <= 180; ++frame) {
+    if (frame == 12) manager->playSFXAtPosition("Kick", {-6, 0, 2});
+    if (frame == 72) manager->playSFXAtPosition("Kick", {6, 0, 2});
+    if (frame == 132) manager->playSFXAtPosition("Kick", {0, -12, 18});  // the camera's reach
+    engine.step_frame();
+    std::this_thread::sleep_until(start + frame * std::chrono::microseconds(16667));
+  }
+}
+
+TEST(OpenALCapture, PlacedKicksPanToTheirSideAndCarryFromTheCamerasDistance) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  char pattern[] = "/tmp/kick-capture-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const fs::path wav = dir / "capture.wav";
+  const fs::path conf = dir / "alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n"
+                         "[wave]\nfile="
+                      << wav.string() << "\n";
+  int status = fresh_process::run("OpenALCapture.DISABLED_KicksToEitherSideOnTheWaveWriter",
+                                  {"ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave",
+                                   std::string(kDirVariable) + "=" + dir.string()},
+                                  (dir / "child.log").string());
+  if (fs::exists(dir / "skipped")) {
+    std::string reason = read(dir / "skipped");
+    fs::remove_all(dir);
+    GTEST_SKIP() << reason;
+  }
+  ASSERT_EQ(status, 0) << read(dir / "child.log");
+  ASSERT_TRUE(fs::exists(wav));
+
+  // Each kick's half second, each channel on its own.
+  auto left_of = [&](double at) { return rms(wav, "remix 1 trim " + std::to_string(at) + " 0.5"); };
+  auto right_of = [&](double at) {
+    return rms(wav, "remix 2 trim " + std::to_string(at) + " 0.5");
+  };
+  auto l1 = left_of(0.15), r1 = right_of(0.15), l2 = left_of(1.15), r2 = right_of(1.15);
+  auto l3 = left_of(2.15), r3 = right_of(2.15);
+  ASSERT_TRUE(l1 && r1 && l2 && r2 && l3 && r3);
+  EXPECT_GT(*l1, 1.5 * *r1) << "the kick on the left";
+  EXPECT_GT(*r2, 1.5 * *l2) << "the kick on the right";
+  // Straight ahead, twenty metres off: both sides alike, and still well heard.
+  EXPECT_NEAR(*l3 / *r3, 1.0, 0.15);
+  EXPECT_GT(*l3 + *r3, 0.3 * (*l1 + *r1));
+  RecordProperty("near_rms", std::to_string(*l1 + *r1));
+  RecordProperty("far_rms", std::to_string(*l3 + *r3));
+  fs::remove_all(dir);
+}
+
 TEST(OpenALCapture, TheWhistleRisesOverTheMusicOneSecondIn) {
+  SKIP_ON_WEB("captures OpenAL Soft's wave writer in another process and measures it with sox");
   if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
   char pattern[] = "/tmp/kick-capture-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

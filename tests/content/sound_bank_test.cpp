@@ -24,9 +24,13 @@ std::shared_ptr<AudioClip> load(kick::Engine& engine, std::string_view name) {
   return engine.resources().load<AudioClip>("Audio/" + std::string(name));
 }
 
-bool is_music(std::string_view name) {
-  return std::find(sound_bank::kMusic.begin(), sound_bank::kMusic.end(), name) !=
-         sound_bank::kMusic.end();
+template <size_t N>
+bool among(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+bool is_music(std::string_view name) { return among(sound_bank::kMusic, name); }
+bool is_loop(std::string_view name) {
+  return is_music(name) || among(sound_bank::kAmbience, name);
 }
 
 // Magnitude of one frequency over samples [from, to) (Goertzel), per sample.
@@ -103,7 +107,8 @@ TEST_F(SoundBank, EverySoundIsMonoPcmOfASensibleLengthAndLevel) {
                                    {"Play", 0.2f, 0.8f},
                                    {"PlayButtonSfx", 0.3f, 1},
                                    {"Error", 0.2f, 0.6f},
-                                   {"Notification", 0.3f, 1}};
+                                   {"Notification", 0.3f, 1},
+                                   {"Crowd", 4, 10}};
   ASSERT_EQ(std::size(kLengths), sound_bank::kNames.size());
   for (const Expected& e : kLengths) {
     SCOPED_TRACE(std::string(e.name));
@@ -125,7 +130,7 @@ TEST_F(SoundBank, EverySoundIsMonoPcmOfASensibleLengthAndLevel) {
 
 TEST_F(SoundBank, EffectsStartAndEndInSilence) {
   for (std::string_view name : sound_bank::kNames) {
-    if (is_music(name)) continue;
+    if (is_loop(name)) continue;
     SCOPED_TRACE(std::string(name));
     const auto& s = samples(name);
     EXPECT_LT(std::abs(int(s.front())), 300);
@@ -133,8 +138,10 @@ TEST_F(SoundBank, EffectsStartAndEndInSilence) {
   }
 }
 
-TEST_F(SoundBank, MusicLoopsWithoutASeam) {
-  for (std::string_view name : sound_bank::kMusic) {
+TEST_F(SoundBank, LoopsRunWithoutASeam) {
+  std::vector<std::string_view> loops(sound_bank::kMusic.begin(), sound_bank::kMusic.end());
+  loops.insert(loops.end(), sound_bank::kAmbience.begin(), sound_bank::kAmbience.end());
+  for (std::string_view name : loops) {
     SCOPED_TRACE(std::string(name));
     const auto& s = samples(name);
     // The step from the last sample back to the first is no bigger than the music's own
@@ -205,6 +212,7 @@ TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {
   auto* manager = root->get_component<AudioManager>();
   ASSERT_NE(manager, nullptr);
   for (std::string_view name : sound_bank::kNames) {
+    if (among(sound_bank::kAmbience, name)) continue;  // the match scene plays it
     auto item = std::find_if(manager->AudioList.begin(), manager->AudioList.end(),
                              [&](const AudioItem& i) { return i.name == name; });
     ASSERT_NE(item, manager->AudioList.end()) << name;

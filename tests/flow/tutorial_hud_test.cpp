@@ -9,6 +9,8 @@
 #include "input/simple_joystick.h"
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/text.h"
 #include "platform/ui/pointer_events.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
@@ -117,6 +119,49 @@ TEST_F(TutorialFollowsTheHud, NoTutorialHookOnceTheTutorialWasCompleted) {
   EXPECT_EQ(tutorial.next, 1);
 }
 
+
+// Keys and a gamepad finish the tutorial too, and its words and marker follow the device.
+TEST_F(TutorialFollowsTheHud, TheKeysFinishItAndTheWordsFollowTheDevice) {
+  TutorialManager& tutorial = make_tutorial(engine);
+  kick::GameObject* marker = nullptr;
+  {
+    auto batch = engine.batch();
+    for (int i = 0; i < 3; ++i) {
+      kick::GameObject& step = *tutorial.Instructions[i];
+      tutorial.Labels.emplace_back(&engine.create_object("label", &step).add_component<kick::Text>());
+      tutorial.Texts.push_back({"tap " + std::to_string(i), "key " + std::to_string(i),
+                                "pad " + std::to_string(i)});
+    }
+    marker = &engine.create_object("finger", tutorial.Instructions[0].get());
+    tutorial.Pointers.emplace_back(marker);
+  }
+  kick::ScriptedInput keys;
+  engine.set_input_source(&keys);
+  engine.step_frame();
+  EXPECT_EQ(tutorial.Labels[0]->text, "tap 0");
+  EXPECT_TRUE(marker->active_self());
+
+  const int64_t now = engine.time().scene_frame();
+  keys.at(now + 1, [](kick::Input& in) {
+        in.set_device(kick::Device::Keyboard);
+        in.press(kick::Key::Space);
+      })
+      .at(now + 2, [](kick::Input& in) { in.release(kick::Key::Space); })
+      .at(now + 3, [](kick::Input& in) { in.set_axis("Horizontal", 1); })
+      .at(now + 4, [](kick::Input& in) {
+        in.set_axis("Horizontal", 0);
+        in.press(kick::Key::LeftControl);
+      });
+  engine.step_frame();
+  EXPECT_EQ(tutorial.Labels[1]->text, "key 1");
+  EXPECT_FALSE(marker->active_self());
+  EXPECT_EQ(tutorial.next, 1);
+  engine.run_frames(3);
+  EXPECT_FALSE(PlayerPrefsManager::GetCanShowTutorialStatus());
+  engine.step_frame();
+  EXPECT_FALSE(TutorialManager::instance);
+  engine.set_input_source(nullptr);
+}
 
 TEST(MatchController, HidesTheHudWhenTheRefereeBlowsTheFinalWhistle) {
   FreshRun run;

@@ -217,10 +217,27 @@ TEST_F(JoystickTest, DisablingUnregistersTheAxesAndEnablingRegistersThemAgain) {
   EXPECT_FALSE(VirtualInput::IsRegistered("Horizontal"));
   EXPECT_FLOAT_EQ(h(), 0);
   joystick->set_enabled(true);
-  EXPECT_NEAR(h(), 0.4f, 1e-5f);
+  EXPECT_TRUE(VirtualInput::IsRegistered("Horizontal"));
   engine.destroy(joystick->game_object());
   frame();
   EXPECT_FALSE(VirtualInput::IsRegistered("Vertical"));
+}
+
+// The HUD hides while a finger holds the stick (pause, focus loss); the finger's lift is
+// never heard. Shown again, the stick is at rest and steers nothing.
+TEST_F(JoystickTest, HiddenWhileHeldItComesBackAtRest) {
+  build();
+  down({300, 300});
+  drag({320, 330});
+  ASSERT_GT(h(), 0.3f);
+  rig->canvas->set_active(false);
+  frame();
+  rig->canvas->set_active(true);
+  frame();
+  EXPECT_FLOAT_EQ(h(), 0);
+  EXPECT_FLOAT_EQ(v(), 0);
+  ExpectAt(*stick, kRest);
+  ExpectAt(*base, kRest);
 }
 
 TEST_F(JoystickTest, CustomAxisNames) {

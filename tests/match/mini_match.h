@@ -51,8 +51,8 @@ struct RefereeSpec {
 
 struct BallSpec {
   kick::Vec3 at{0};
-  bool live = false;   // the ball's own steps run
-  bool body = true;    // a rigid body with a sphere collider
+  bool live = false;  // the ball's own steps run
+  bool body = true;   // a rigid body with a sphere collider
   float mass = 7.0f;
   std::optional<float> drag;
   bool shadow = false;  // a shadow object for the ball to keep level
@@ -63,13 +63,13 @@ struct PersonSpec {
   std::string_view tag;
   kick::Vec3 at{0};
   std::optional<kick::Quat> rotation;
-  bool live = false;  // its own behaviour runs
-  bool body = false;  // a kinematic body with its capsule standing on the feet
-  Clips clips;        // an Animation with these, when not empty
-  std::optional<kick::Vec3> hand;                 // a "hand_R" child there, in the local frame
+  bool live = false;               // its own behaviour runs
+  bool body = false;               // a kinematic body with its capsule standing on the feet
+  Clips clips;                     // an Animation with these, when not empty
+  std::optional<kick::Vec3> hand;  // a "hand_R" child there, in the local frame
   std::optional<kick::Quat> hand_rotation;
-  std::optional<kick::Vec3> head;                 // a "head" child there
-  bool tap_target = false;                        // a "Touch" child that taps hit
+  std::optional<kick::Vec3> head;  // a "head" child there
+  bool tap_target = false;         // a "Touch" child that taps hit
 };
 
 template <class Player, class Keeper>

@@ -96,6 +96,8 @@ class RefereeTest : public ::testing::Test {
     referee->GameMatchTime = 4;
     referee->localMaterial = local_kit;
     referee->visitMaterial = visit_kit;
+    referee->localKeeperMaterial = local_keeper_kit;
+    referee->visitKeeperMaterial = visit_keeper_kit;
     if (users.size() >= 2) {
       referee->passer = users[4 % users.size()];
       referee->passed = users[3 % users.size()];
@@ -183,6 +185,8 @@ class RefereeTest : public ::testing::Test {
   StandInKeeper* rival_keeper = nullptr;
   std::shared_ptr<kick::Material> local_kit = std::make_shared<kick::Material>();
   std::shared_ptr<kick::Material> visit_kit = std::make_shared<kick::Material>();
+  std::shared_ptr<kick::Material> local_keeper_kit = std::make_shared<kick::Material>();
+  std::shared_ptr<kick::Material> visit_keeper_kit = std::make_shared<kick::Material>();
 
  private:
   StandInPlayer& AddPlayer(std::string_view tag, const Spot& spot) {

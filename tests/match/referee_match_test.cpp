@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "match/kits.h"
 #include "platform/core/log.h"
 #include "referee_fixture.h"
 
@@ -169,6 +170,57 @@ TEST_F(RefereeKickOff, ABallLeftHeldByARestartIsFreedForTheKickOff) {
   EXPECT_FALSE(body->is_kinematic());
 }
 
+// The other side takes the ball off the user's taker while he waits for the pass input:
+// nobody can kick off any more, so the kick-off is over and play goes on.
+TEST_F(RefereeKickOff, ATakerWhoLosesTheBallBeforeTheKickStillStartsPlay) {
+  Build();
+  Frames(1);  // the user's side is set up to kick off
+  MatchPlayer* taker = referee->passer.get();
+  ASSERT_EQ(taker->current_state(), StandInPlayer::KICK_OFFER);
+  Frames(30);
+  EXPECT_EQ(referee->state, PREPARE_TO_KICK_OFF) << "nothing happens while he waits";
+  ball->set_owner(&rivals[0]->game_object());
+  Frames(1);
+  EXPECT_EQ(referee->state, PLAYING);
+  EXPECT_EQ(taker->current_state(), StandInPlayer::MOVE_AUTOMATIC);
+  EXPECT_EQ(ball->owner.get(), &rivals[0]->game_object());
+}
+
+// A keeper still holding the ball at the second-half set-up would take it back to his hands
+// and throw it away from the kick-off.
+TEST_F(RefereeKickOff, AKeeperHoldingTheBallLetsItGoForTheKickOff) {
+  Build();
+  Frames(1);
+  referee->set_state(PLAYING);
+  keeper->state = StandInKeeper::UP_WITH_BALL;
+  rival_keeper->state = StandInKeeper::RESTING;
+  body->set_is_kinematic(true);
+  referee->bFirstHalf = 1;
+  clock->minutes = 3;
+  Frames(2);  // the second half is set up and then placed
+  EXPECT_EQ(referee->state, PREPARE_TO_KICK_OFF);
+  EXPECT_EQ(keeper->state, StandInKeeper::GO_ORIGIN);
+  EXPECT_EQ(rival_keeper->state, StandInKeeper::RESTING);
+  EXPECT_FALSE(body->is_kinematic());
+}
+
+// Only a restart moves a player out of the states a restart leaves him in; when play starts
+// again they all rejoin it, whatever put them there.
+TEST_F(RefereeKickOff, PlayersLeftWaitingRejoinPlayWhenItRestarts) {
+  Build();
+  Frames(1);
+  const StandInPlayer::Player_State waiting[] = {
+      StandInPlayer::PREPARE_TO_KICK_OFF, StandInPlayer::RESTING, StandInPlayer::THROW_IN,
+      StandInPlayer::CORNER_KICK};
+  for (size_t i = 0; i < users.size(); ++i) users[i]->state = waiting[i % 4];
+  rivals[0]->state = StandInPlayer::GO_ORIGIN;
+  rivals[1]->state = StandInPlayer::STOLE_BALL;
+  referee->KickOffTaken();
+  for (StandInPlayer* p : users) EXPECT_EQ(p->state, StandInPlayer::MOVE_AUTOMATIC);
+  EXPECT_EQ(rivals[0]->state, StandInPlayer::GO_ORIGIN) << "a player on his way keeps going";
+  EXPECT_EQ(rivals[1]->state, StandInPlayer::STOLE_BALL);
+}
+
 using RefereeGoal = RefereeTest;
 
 TEST_F(RefereeGoal, TwoSecondsAfterTheGoalAllStandForFourThenTheConcedingSideKicksOff) {
@@ -269,8 +321,8 @@ TEST_F(RefereeHalf, WithOneMinuteHalfTimeComesInTheFirstFrameOfOpenPlay) {
 TEST_F(RefereeHalf, SecondHalfPutsEveryoneBackAndTheRivalsKickOff) {
   Build();
   Frames(1);
-  Settle();
   referee->set_state(PLAYING);
+  Settle();
   referee->bFirstHalf = 1;
   clock->minutes = 3;
   for (auto* side : {&users, &rivals})
@@ -365,6 +417,16 @@ TEST_P(RefereeKitColours, EachSideWearsItsColourAndTheVisitorsChangeOnAClash) {
   if (c.local) {
     EXPECT_EQ(PlayerPrefsManager::GetString("Local", "?"), c.local);
   }
+  // The keepers are tinted for the kits the sides wear now, the visitors' change included.
+  auto worn = [](const char* texture) {
+    const std::string path = texture;
+    const size_t at = path.find("player_");
+    return at == std::string::npos ? std::string() : path.substr(at + 7, path.rfind('_') - at - 7);
+  };
+  const kits::KeeperPair keepers =
+      kits::ChooseKeepers(worn(c.local_texture), worn(c.visit_texture));
+  EXPECT_EQ(local_keeper_kit->color, keepers.local.tint);
+  EXPECT_EQ(visit_keeper_kit->color, keepers.visit.tint);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,10 +26,10 @@ class SetPieceTest : public RefereeTest {
   // The match under way: kicked off, everyone idle and selectable, ball loose at `ball_at`.
   void Open(kick::Vec3 ball_at = {20, kGround, 10}) {
     Frames(1);
+    referee->set_state(PLAYING);
     Settle();
     for (auto* side : {&users, &rivals})
       for (StandInPlayer* p : *side) p->transform().set_position(p->resetPosition);
-    referee->set_state(PLAYING);
     ball->set_owner(nullptr);
     ball->transform().set_position(ball_at);
     events.clear();

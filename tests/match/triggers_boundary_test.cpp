@@ -3,6 +3,7 @@
 #include "ball_pitch_support.h"
 #include "match/pitch_triggers.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
 
 namespace {
 
@@ -135,6 +136,34 @@ TEST_F(BoundaryTest, BallOverATouchLineOutsideOpenPlayOnlyWhistles) {
     EXPECT_EQ(ball->owner.get(), &carrier->game_object());
     EXPECT_EQ(Sounds("Whistle"), 1);
   }
+}
+
+// The referee puts the thrower (and the ball in his hands) where the ball went out, inside
+// the touch line's volume: that is no second offence to whistle. Anyone else still is.
+TEST_F(BoundaryTest, TheThrowerAndBallTheRefereePlacedOnTheLineGetNoWhistle) {
+  for (InGameState s : {THROW_IN_CHASING, THROW_IN_DOING, CORNER_CHASING, CORNER_DOING}) {
+    SCOPED_TRACE(to_string(s));
+    Reset();
+    ball->set_owner(nullptr);
+    referee->state = s;
+    referee->candidateToThrowIn = &walker->game_object();
+    ball_object->get_component<kick::RigidBody>()->set_is_kinematic(true);
+    touch_line->trigger_enter(ColliderOf(walker->game_object()));
+    touch_line->trigger_enter(BallCollider());
+    EXPECT_EQ(Sounds("Whistle"), 0);
+    touch_line->trigger_enter(ColliderOf(rival->game_object()));
+    EXPECT_EQ(Sounds("Whistle"), 1);
+    ball_object->get_component<kick::RigidBody>()->set_is_kinematic(false);
+  }
+  // Once the ball is loose again it whistles as ever, and so does the taker of a restart
+  // that has not placed him yet.
+  Reset();
+  referee->state = THROW_IN_DOING;
+  referee->candidateToThrowIn = &walker->game_object();
+  touch_line->trigger_enter(BallCollider());
+  referee->state = THROW_IN;
+  touch_line->trigger_enter(ColliderOf(walker->game_object()));
+  EXPECT_EQ(Sounds("Whistle"), 2);
 }
 
 TEST_F(BoundaryTest, AnyOtherBodyOnATouchLineOnlyWhistles) {

@@ -1,5 +1,4 @@
 #include "menus/main_menu_handler.h"
-
 #include "menus_fixture.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/image.h"

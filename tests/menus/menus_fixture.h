@@ -32,9 +32,9 @@ class MenusTest : public ::testing::Test {
     kick::PhysicsWorld::of(engine);
     engine.events().set_writer(
         [this](const std::string& line) { events.push_back(nlohmann::json::parse(line)); });
-    for (const char* path : {screens::kMainMenu, screens::kVsMode, screens::kChampionship,
-                             screens::kWorldCup, screens::kStartupTeamName,
-                             screens::kStartupChooseTeam, screens::kLoading})
+    for (const char* path :
+         {screens::kMainMenu, screens::kVsMode, screens::kChampionship, screens::kWorldCup,
+          screens::kStartupTeamName, screens::kStartupChooseTeam, screens::kLoading})
       engine.templates().add(path, [path](kick::Engine& e) -> kick::GameObject& {
         auto& root = e.create_object(std::string(path).substr(5));  // "Menu/" dropped
         if (std::string_view(path) == screens::kMainMenu) root.set_tag(screens::kMainMenuTag);

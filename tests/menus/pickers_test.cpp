@@ -116,8 +116,8 @@ class Levels : public MenusTest {
     for (const auto& team : progression::kNationalTeams)
       s.CountryList.push_back(Flag(std::string(team.title).c_str()));
     s.LevelHighlighter = &engine.create_object("frame", &root);
-    const char* opponents[] = {"Uruguay", "Belgium", "England", "Portugal",
-                               "Spain",   "Argentina", "France", "Brazil"};
+    const char* opponents[] = {"Uruguay", "Belgium",   "England", "Portugal",
+                               "Spain",   "Argentina", "France",  "Brazil"};
     for (int i = 0; i < 8; ++i) {
       kick::GameObject& button = engine.create_object(std::to_string(i), &root);
       for (const char* look_name : {"normal", "selected"}) {
@@ -142,7 +142,8 @@ class Levels : public MenusTest {
     return Part(s, level, look, LevelSelection::kScore)->get_component<kick::Text>()->text;
   }
   void Press(LevelSelection& s, int level) {
-    kick::EventSystem::current(engine)->set_selected_object(s.LevelsArray[level].LevelParentObj.get());
+    kick::EventSystem::current(engine)->set_selected_object(
+        s.LevelsArray[level].LevelParentObj.get());
     s.LevelButton();
   }
 };
@@ -245,8 +246,13 @@ class Shields : public MenusTest {
   void Tap(float x, float y) {
     kick::ScriptedInput taps;
     const int64_t now = engine.time().scene_frame();
-    taps.at(now + 1, [=](kick::Input& in) { in.touch_down(0, {640 + x, 360 + y}); })
-        .at(now + 2, [=](kick::Input& in) { in.touch_up(0, {640 + x, 360 + y}); });
+    taps.at(now + 1,
+            [=](kick::Input& in) {
+              in.touch_down(0, {640 + x, 360 + y});
+            })
+        .at(now + 2, [=](kick::Input& in) {
+          in.touch_up(0, {640 + x, 360 + y});
+        });
     engine.set_input_source(&taps);
     engine.run_frames(2);
     engine.set_input_source(nullptr);

@@ -29,6 +29,9 @@ inline bool inside() {
 // variable of that name); its output goes to `log_path`. Returns its exit status, or -1 if
 // it did not run to an exit.
 inline int run(const std::string& test, std::vector<std::string> env, const std::string& log_path) {
+#ifdef __EMSCRIPTEN__
+  return -1;  // no other process under node: the tests that need one skip (web_skip.h)
+#endif
   env.push_back(std::string(kVariable) + "=1");
   auto key = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> entries = env;

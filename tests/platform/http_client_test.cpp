@@ -9,6 +9,7 @@
 #include "platform/net/http_get.h"
 #include "platform/render/render_data.h"
 #include "support/test_http_server.h"
+#include "support/web_skip.h"
 
 namespace kick {
 namespace {
@@ -34,7 +35,10 @@ class HttpClientTest : public ::testing::Test {
     delete server;
     server = nullptr;
   }
-  void SetUp() override { ASSERT_NE(server->port(), 0) << "the test server did not start"; }
+  void SetUp() override {
+    SKIP_ON_WEB("the test server is another process (python3)");
+    ASSERT_NE(server->port(), 0) << "the test server did not start";
+  }
 
   std::string address(const std::string& path) {
     return path.rfind("/", 0) == 0 ? server->url(path) : path;

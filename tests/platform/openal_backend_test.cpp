@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fresh_process.h"
+#include "support/web_skip.h"
 
 namespace kick {
 namespace {
@@ -210,7 +211,7 @@ TEST_F(OpenAL, VoicesCarryTheSourcesVolumeGroupAndPlace) {
     EXPECT_EQ(p[1], 2);
     EXPECT_EQ(p[2], -30);
     EXPECT_EQ(source_float(v, AL_REFERENCE_DISTANCE), 4);
-    EXPECT_EQ(source_float(v, AL_ROLLOFF_FACTOR), 1);
+    EXPECT_EQ(source_float(v, AL_ROLLOFF_FACTOR), kick::OpenALBackend::kRolloff);
   }
   EXPECT_FLOAT_EQ(source_float(clip, AL_GAIN), 0.8f);
   EXPECT_EQ(alGetInteger(AL_DISTANCE_MODEL), AL_INVERSE_DISTANCE_CLAMPED);
@@ -263,6 +264,7 @@ TEST(OpenALFallback, DISABLED_NoDeviceGivesTheNullBackend) {
 }
 
 TEST(OpenALFallback, NoDeviceRunsSilentWithOneLogLine) {
+  SKIP_ON_WEB("runs a test in a process of its own");
   char pattern[] = "/tmp/kick-openal-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::filesystem::path dir = pattern;

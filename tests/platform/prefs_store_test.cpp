@@ -16,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/prefs_test_support.h"
+#include "support/web_skip.h"
 
 namespace kick {
 namespace {
@@ -142,6 +143,7 @@ TEST(PrefsStore, ChangesMadeOutsideAreSeenAtOnce) {
 // A child writes as fast as it can and reports each write once the call has returned;
 // whatever it reported must be in the file after it is killed without warning.
 TEST(PrefsStore, EveryReturnedWriteSurvivesSigkill) {
+  SKIP_ON_WEB("kills a writer in another process (fork)");
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   constexpr int kEnough = 3000;  // past a few WAL checkpoints
@@ -191,6 +193,7 @@ TEST(PrefsStore, EveryReturnedWriteSurvivesSigkill) {
 // Pairs written in one transaction each while the child is killed at random moments:
 // the file never holds half of a pair, nor misses a pair the child saw committed.
 TEST(PrefsStore, ATransactionLandsWholeOrNotAtAllWhenKilled) {
+  SKIP_ON_WEB("kills a writer in another process (fork)");
   std::mt19937 rng(12);
   for (int round = 0; round < 20; ++round) {
     TempDir dir;
@@ -497,6 +500,7 @@ TEST(PrefsStore, UnusableLocationFallsBackToMemoryWithOneLogLine) {
 // kept in memory and still read back, one log line says saving stopped, the file is not
 // mistaken for a damaged one, and everything is saved once the limit is lifted.
 TEST(PrefsStore, FullDiskKeepsChangesInMemoryAndSavesThemWhenSpaceReturns) {
+  SKIP_ON_WEB("fills the disk in another process (fork, a file size limit)");
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   {

@@ -4,6 +4,9 @@
 // is also read by something other than our own code.
 
 #include <gtest/gtest.h>
+#ifdef __EMSCRIPTEN__
+#include <sqlite3.h>
+#endif
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -49,6 +52,39 @@ inline std::string sql_quote(const std::string& text) {
 
 // Runs `sql` with the sqlite3 tool on `db`; returns what it printed, without the final
 // newline. A failing run is a test failure.
+#ifdef __EMSCRIPTEN__
+// Under node no other program can run: the same statements go through the SQLite linked in,
+// printed as the tool's list mode would (columns joined by '|', one row a line). That
+// reader is no longer independent of the store's own, but the file and its journal on
+// disk are still the ones the store wrote.
+inline std::string sqlite_cli(const std::string& db, const std::string& sql) {
+  sqlite3* connection = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << db << ": " << sqlite3_errmsg(connection);
+    sqlite3_close(connection);
+    return {};
+  }
+  sqlite3_busy_timeout(connection, 2000);
+  std::string out;
+  char* error = nullptr;
+  auto row = [](void* text, int columns, char** values, char**) {
+    auto& o = *static_cast<std::string*>(text);
+    for (int i = 0; i < columns; ++i) {
+      if (i) o += '|';
+      if (values[i]) o += values[i];
+    }
+    o += '\n';
+    return 0;
+  };
+  const int rc = sqlite3_exec(connection, sql.c_str(), row, &out, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(connection);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+#else
 inline std::string sqlite_cli(const std::string& db, const std::string& sql) {
   std::string command =
       "/usr/bin/sqlite3 -batch -bail -noheader -list " + shell_quote(db) + " " + shell_quote(sql);
@@ -65,6 +101,7 @@ inline std::string sqlite_cli(const std::string& db, const std::string& sql) {
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
+#endif
 
 // "type:value" of `key` as the file holds it, "" when the key is absent.
 inline std::string stored(const std::string& db, const std::string& key) {

@@ -77,6 +77,26 @@ TEST(Input, KeyEdgesLastOneFrame) {
   EXPECT_FALSE(in.key_up(Key::LeftControl));
 }
 
+// A press and release that both land before one frame (a quick tap of a key between two
+// frames) is held for that frame and released at the next, so it is never lost.
+TEST(Input, AKeyPressedAndReleasedBetweenTwoFramesStillCounts) {
+  Input in;
+  in.begin_frame(0);
+  in.press(Key::Space);
+  in.release(Key::Space);
+  EXPECT_TRUE(in.key(Key::Space));
+  EXPECT_TRUE(in.key_down(Key::Space));
+  EXPECT_FALSE(in.key_up(Key::Space));
+  in.begin_frame(0.016);
+  EXPECT_FALSE(in.key(Key::Space));
+  EXPECT_FALSE(in.key_down(Key::Space));
+  EXPECT_TRUE(in.key_up(Key::Space));
+  in.press(Key::Space);  // pressed again at once: a new press
+  EXPECT_TRUE(in.key_down(Key::Space));
+  in.begin_frame(0.033);
+  EXPECT_TRUE(in.key(Key::Space));
+}
+
 TEST(ScriptedInput, FeedsActionsOnTheirSceneFrames) {
   Engine engine;
   ScriptedInput script;

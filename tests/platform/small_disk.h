@@ -26,6 +26,10 @@ class SmallDisk {
       return;
     }
     dir_ = pattern;
+#ifdef __EMSCRIPTEN__
+    why_ = "web build: no filesystem of its own can be mounted under node";
+    return;
+#endif
     if (::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options_.c_str()) != 0) {
       why_ = std::string("cannot mount a small tmpfs here (") + std::strerror(errno) +
              "); run as root to include it";

@@ -119,7 +119,13 @@ TEST_F(KeeperDive, DiagnosticLines) {
     check(kRight, true);
     ball_body->set_velocity({0, 0, 3});
     check(kRight, true);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"det 179.07079 speed 10", "det 0 speed 3"}));
+#ifdef __EMSCRIPTEN__
+    // The web build's maths library (musl's, in wasm) rounds the angle a little differently.
+    const char* kAngle = "det 179.07077 speed 10";
+#else
+    const char* kAngle = "det 179.07079 speed 10";
+#endif
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{kAngle, "det 0 speed 3"}));
   }
   {
     kick::LogCapture log;
@@ -167,6 +173,47 @@ TEST_F(KeeperDive, ADiveLiesTheBodyDownCarriesItSidewaysThenChases) {
     engine.step_frame();
     EXPECT_NEAR(glm::distance(keeper_position(), before), 0.1f, 1e-4f);
   }
+}
+
+// Where the body lies in a dive is the scene's: the lying capsule takes the dive's centre
+// and length, and stands up again as it was when the dive ends.
+TEST_F(KeeperDive, TheLyingBodyTakesTheScenesPlaceForEachDive) {
+  const Vec3 standing = capsule->center();
+  const float height = capsule->height();
+  keeper->diveBodyHigh = Vec3{0, 1.6f, 0};
+  keeper->diveBodyLow = Vec3{0, 0.4f, 0};
+  keeper->diveBodyLength = 2.2f;
+  for (bool low : {false, true}) {
+    SCOPED_TRACE(low ? "low" : "high");
+    place_keeper(kSpot, 0);
+    ball_body->set_velocity({0, 0, -20});
+    ASSERT_TRUE(check(kLeft, low));
+    engine.step_frame();
+    EXPECT_EQ(capsule->direction(), kick::CapsuleCollider::kAxisX);
+    ExpectNear(capsule->center(), low ? Vec3{0, 0.4f, 0} : Vec3{0, 1.6f, 0});
+    EXPECT_FLOAT_EQ(capsule->height(), 2.2f);
+    for (int frame = 0; frame < 120 && keeper->state != K::STOLE_BALL; ++frame)
+      engine.step_frame();
+    ASSERT_EQ(keeper->state, K::STOLE_BALL);
+    EXPECT_EQ(capsule->direction(), kick::CapsuleCollider::kAxisY);
+    ExpectNear(capsule->center(), standing);
+    EXPECT_FLOAT_EQ(capsule->height(), height);
+  }
+}
+
+// A caught shot is in the keeper's hands before the catch clip makes it kinematic: it
+// moves with the hand, and at the speed it came in with it would set off a dive out of
+// his own catch (and drop the ball).
+TEST_F(KeeperDive, ABallInTheKeepersHandsSetsOffNoDive) {
+  referee->set_state(PLAYING);
+  ball_body->set_velocity({0, 0, -28});
+  ball_at_local({0, 0.2f, 0.55f});
+  keeper->contact_stay(ball_contact());
+  ASSERT_EQ(keeper->state, K::GET_BALL_DOWN);
+  engine.step_frame();
+  ExpectNear(ball_body->velocity(), Vec3{0}, 0.2f);
+  EXPECT_FALSE(check(kLeft, false));
+  EXPECT_EQ(keeper->state, K::GET_BALL_DOWN);
 }
 
 TEST_F(KeeperDive, ADivingKeeperDoesNotCatchAndChasesOnceTheClipEnds) {

@@ -401,6 +401,7 @@ TEST_P(ContactRuleTest, TouchesAndTakes) {
     p.temporallyUnselectable = true;
   }
   ball->set_owner(&other.game_object());
+  Frames(31);  // the owner has had the ball for a while
   ballObject->transform().set_rotation(kick::from_euler({20, 40, 0}));
   Touch(p, {0, c.height, 0.5f});
   EXPECT_EQ(inGame->lastTouched.get(), c.touched ? &p.game_object() : nullptr);
@@ -421,6 +422,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ContactRuleTest,
                                            ContactCase{"UnselectableIgnoresTheBall", "OponentTeam",
                                                        0.22f, false, false, false, P::THROW_IN}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two players both touching the ball would hand it to each other every physics step: a
+// ball just won stays with its new owner for half a second.
+TEST_F(ContactTest, ABallJustWonIsNotTakenBackAtOnce) {
+  Player_Script& winner = AddPlayer("W", "OponentTeam", {20, kFeet, 0});
+  Player_Script& loser = AddPlayer("L", "PlayerTeam1", {0, kFeet, 0});
+  Begin();
+  Place(loser, {0, kFeet, 0});
+  loser.set_state(P::THROW_IN);
+  winner.set_state(P::THROW_IN);
+  ball->set_owner(&winner.game_object());
+  Touch(loser, {0, 0.22f, 0.5f}, 20);  // a third of a second against him
+  EXPECT_EQ(ball->owner.get(), &winner.game_object());
+  EXPECT_EQ(inGame->lastTouched.get(), &loser.game_object()) << "a touch all the same";
+  Touch(loser, {0, 0.22f, 0.5f}, 15);
+  EXPECT_EQ(ball->owner.get(), &loser.game_object());
+}
 
 TEST_F(ContactTest, TakingTheBallStraightensIt) {
   Player_Script& p = AddPlayer("P", "PlayerTeam1", {0, kFeet, 0});

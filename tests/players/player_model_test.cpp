@@ -214,6 +214,20 @@ TEST_F(PlayerModelTest, StaminaBarAndNameSitAboveTheHead) {
   EXPECT_EQ(name->style.font_size, 26);
 }
 
+TEST_F(PlayerModelTest, AFrozenMatchDrawsNoBarsOverTheScreenOnTop) {
+  Player_Script& p = AddPlayer("Nine", "PlayerTeam1", {2, kFeet, 8});
+  Begin();
+  ball->set_owner(&p.game_object());
+  ball->inputPlayer = &p.game_object();
+  ball->timeShootButtonPressed = 0.3f;
+  engine.time().set_time_scale(0);  // the pause or result screen is up
+  engine.step_frame();
+  EXPECT_TRUE(engine.gui().commands().empty());
+  engine.time().set_time_scale(1);
+  engine.step_frame();
+  EXPECT_NE(FindTexture(engine.gui(), barStaminaTexture), nullptr);
+}
+
 TEST_F(PlayerModelTest, NoBarForAPlayerOffTheBallAndNotControlled) {
   Player_Script& p = AddPlayer("U", "PlayerTeam1", {0, kFeet, 0});
   Begin();

@@ -389,8 +389,9 @@ TEST_F(PlayerStatesTest, SupportPointOnTheRightTurnsThePlayer) {
   PutBall({8, kFeet, 6});
   p.set_state(P::MOVE_AUTOMATIC);
   engine.step_frame();
-  // S = home + (0.8, 0, 0.6) × 20, aimed at S + (2, 2, 2): local (18, 2, 14).
-  const float steer = 18 / std::sqrt(18.0f * 18 + 4 + 14 * 14);
+  // S = home + (0.8, 0, 0.6) × 20, aimed at S + (2, 2, 2) taken on the ground: local
+  // (18, 0, 14).
+  const float steer = 18 / std::sqrt(18.0f * 18 + 14 * 14);
   EXPECT_NEAR(p.inputSteer, steer, 1e-4f);
   EXPECT_NEAR(HeadingOf(p.transform()), 20 * steer, 1e-3f);
 }
@@ -446,6 +447,62 @@ TEST_F(PlayerStatesTest, ReachingTheSupportPointStandsAndFacesTheBall) {
   EXPECT_NEAR(HeadingOf(p.transform()), -135, 1e-2f);
   EXPECT_EQ(p.timeToRemove, 0);
   ExpectVec(p.transform().position(), {0, kFeet, 0});
+}
+
+// Home on the ground and the ball far off: the player runs out to his support point and
+// settles there. (Measured two units up, as the target once was, it could never be reached
+// and he ran on for ever.)
+TEST_F(PlayerStatesTest, AnOffBallPlayerSettlesAtHisSupportPoint) {
+  Player_Script& p = AddPlayer("U", "PlayerTeam1", {0, kFeet, 0});
+  Begin();
+  // Facing -z, the ball far behind him on his right: the support point, 20 toward the ball
+  // and (2, 2, 2) on, lies inside his zone, ahead and to his right.
+  Place(p, {0, kFeet, 0}, 180);
+  PutBall({-18, 0.52f, -24});
+  p.set_state(P::MOVE_AUTOMATIC);
+  int settled_at = -1;
+  for (int frame = 0; frame < 600 && settled_at < 0; ++frame) {
+    engine.step_frame();
+    if (p.timeToRemove == 0) settled_at = frame;
+  }
+  ASSERT_GE(settled_at, 0) << "never came to rest";
+  EXPECT_TRUE(p.anim().is_playing("rest"));
+  const Vec3 at = p.transform().position();
+  EXPECT_NEAR(at.y, kFeet, 1e-4f);
+  Frames(30);  // within a second of resting he stands
+  ExpectVec(p.transform().position(), at, 1e-3f);
+  EXPECT_EQ(p.state, P::MOVE_AUTOMATIC);
+}
+
+// A pass names its receiver as the ball's controlled player for either side, so the ball's
+// selection puts a computer receiver where the computer has no behaviour of its own.
+TEST_F(PlayerStatesTest, AComputerReceiverLeftControlledPlaysOn) {
+  Player_Script& c = AddPlayer("C", "OponentTeam", {0, kFeet, 10}, 180);
+  Player_Script& goal = AddPlayer("G", "OponentTeam", {0, kFeet, -40});  // stands for the goal
+  Begin();
+  Place(c, {0, kFeet, 10}, 180);
+  c.goalPosition = &goal.game_object();
+  goal.set_state(P::THROW_IN);
+
+  // Waiting for the pass while it is still the ball's controlled player: it waits.
+  ball->inputPlayer = &c.game_object();
+  c.set_state(P::CONTROLLING);
+  Frames(10);
+  EXPECT_EQ(c.state, P::CONTROLLING);
+  ExpectVec(c.transform().position(), {0, kFeet, 10});
+
+  // With the ball it plays on as its attack would: toward the goal it attacks.
+  ball->set_owner(&c.game_object());
+  Frames(1);
+  EXPECT_EQ(c.state, P::OPONENT_ATTACK);
+  EXPECT_LT(c.transform().position().z, 10.0f);
+
+  // Without the ball, once the selection has moved on, it plays off the ball.
+  ball->set_owner(nullptr);
+  ball->inputPlayer = nullptr;
+  c.set_state(P::CONTROLLING);
+  Frames(1);
+  EXPECT_EQ(c.state, P::MOVE_AUTOMATIC);
 }
 
 TEST_F(PlayerStatesTest, JumpBackLastsItsClipAtFourUnitsASecond) {

@@ -108,10 +108,26 @@ const KeyCase kKeyCases[] = {
      [] { return PM::GetString("Local", ""); }, "Red"},
     {"VisitKit", 0, 0, [] { PM::SetString("Visit", "Green"); }, "Visit=string:Green",
      [] { return PM::GetString("Visit", ""); }, "Green"},
+    {"DifficultyHard", 1, 3, [] { PM::SetDifficulty(Difficulty::Hard); }, "Difficulty=int:2",
+     [] { return std::string(to_string(PM::GetDifficulty())); }, "hard"},
+    {"DifficultyEasy", 0, 0, [] { PM::SetDifficulty(Difficulty::Easy); }, "Difficulty=int:0",
+     [] { return std::string(to_string(PM::GetDifficulty())); }, "easy"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Accessors, KeyComposition, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(StoreTest, DifficultyReadsNormalWhenAbsentOrUnusable) {
+  EXPECT_EQ(PM::GetDifficulty(), Difficulty::Normal);
+  for (int stored : {-1, 3, 99}) {
+    put("Difficulty", stored);
+    EXPECT_EQ(PM::GetDifficulty(), Difficulty::Normal) << stored;
+  }
+  for (const char* text : {"easy", "Normal", "HARD"}) ASSERT_TRUE(ParseDifficulty(text)) << text;
+  EXPECT_EQ(ParseDifficulty("Hard"), Difficulty::Hard);
+  EXPECT_FALSE(ParseDifficulty("medium"));
+  EXPECT_FALSE(ParseDifficulty(""));
+}
 
 TEST_F(StoreTest, TheModeAtTheCallChoosesTheKey) {
   // Written by another program while the game runs: nothing may be cached.

@@ -26,6 +26,9 @@ extern char** environ;
 class TestHttpServer {
  public:
   TestHttpServer() {
+#ifdef __EMSCRIPTEN__
+    return;  // no other process under node: the tests that need one skip (web_skip.h)
+#endif
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;

@@ -313,6 +313,102 @@ TEST_F(WindowE2E, ScreensUnderXvfbDrivenByXdotool) {
   std::printf("%s", r.out.c_str());  // the start-up time and memory, for the record
 }
 
+// The window's size and place as the start-up line in `out` tells them.
+bool OpenedAt(const std::string& out, int* w, int* h, int* x, int* y) {
+  const size_t at = out.find(" x ", out.find("vsync"));
+  if (at == std::string::npos) return false;
+  return std::sscanf(out.c_str() + out.rfind(", ", at) + 2, "%d x %d at (%d, %d)", w, h, x, y) == 4;
+}
+
+// Shell lines run one after another on an 800x600 Xvfb display of their own, "$GAME"
+// standing for the game with its data directory; each line's output comes back on its own.
+std::vector<std::string> RunsOnASmallDisplay(const fs::path& dir,
+                                             const std::vector<std::string>& lines, int* code) {
+  const fs::path script = dir / "small_display.sh";
+  {
+    std::ofstream out(script);
+    out << "GAME=\"env ALSOFT_DRIVERS=null " << KICKABOUT_BINARY << " --data-dir "
+        << (dir / "data").string() << "\"\n"
+        << "for i in $(seq 1 20); do n=$((99 + RANDOM % 900)); [ -e /tmp/.X$n-lock ] && continue\n"
+        << "  Xvfb :$n -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & x=$!; sleep 1\n"
+        << "  kill -0 $x 2>/dev/null || continue\n"
+        << "  export DISPLAY=:$n\n";
+    for (const std::string& line : lines)
+      out << "  echo '=== run'; " << line << " || echo \"exit $?\"\n";
+    out << "  kill $x; exit 0\ndone\nexit 1\n";
+  }
+  Outcome r = Shell("bash " + script.string());
+  *code = r.code;
+  std::vector<std::string> outs;
+  for (size_t at = r.out.find("=== run"); at != std::string::npos;) {
+    const size_t next = r.out.find("=== run", at + 1);
+    outs.push_back(r.out.substr(at, next == std::string::npos ? next : next - at));
+    at = next;
+  }
+  return outs;
+}
+
+// On a display smaller than the window asked for, the window shrinks into the display's
+// usable area, keeping its shape, and opens wholly on screen.
+TEST_F(WindowE2E, TheFirstWindowFitsASmallDisplay) {
+  if (!Have("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/setup.sh installs it)";
+  int code = 0;
+  const auto outs = RunsOnASmallDisplay(dir_, {"$GAME --window 1280x720 --frames 5"}, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(outs.size(), 1u);
+  int w = 0, h = 0, x = -1, y = -1;
+  ASSERT_TRUE(OpenedAt(outs[0], &w, &h, &x, &y)) << outs[0];
+  EXPECT_LE(w, 800);
+  EXPECT_LE(h, 600);
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + w, 800);
+  EXPECT_LE(y + h, 600);
+  EXPECT_NEAR(static_cast<double>(w) / h, 16.0 / 9.0, 0.02);
+}
+
+// The next start opens where the last window was, when that still lies on the display;
+// --window wins, and a place off the display or a damaged file fall back to the fitting.
+TEST_F(WindowE2E, TheLastWindowsSizeAndPlaceAreKept) {
+  if (!Have("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/setup.sh installs it)";
+  const fs::path kept = dir_ / "data" / "window.json";
+  const std::string keep = " > " + kept.string();
+  int code = 0;
+  const auto outs = RunsOnASmallDisplay(
+      dir_,
+      {"$GAME --window 640x360 --frames 3",
+       "$GAME --frames 3; echo '{\"x\":50,\"y\":40,\"width\":600,\"height\":340}'" + keep,
+       "$GAME --frames 3; echo '{\"x\":700,\"y\":40,\"width\":600,\"height\":340}'" + keep,
+       "$GAME --frames 3; echo damaged" + keep, "$GAME --frames 3"},
+      &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(outs.size(), 5u);
+  struct Want {
+    int w, h, x, y;  // -1: any, as long as it is on the display
+  };
+  const Want wants[] = {{640, 360, -1, -1},  // asked for, centred
+                        {640, 360, -1, -1},  // the size kept from the last run
+                        {600, 340, 50, 40},  // the place in the file, as it is
+                        {600, 340, -1, -1},  // off the display's right edge: fitted, centred
+                        {-1, -1, -1, -1}};   // damaged: the usual first window
+  for (size_t i = 0; i < outs.size(); ++i) {
+    SCOPED_TRACE(outs[i]);
+    int w = 0, h = 0, x = -1, y = -1;
+    ASSERT_TRUE(OpenedAt(outs[i], &w, &h, &x, &y));
+    if (wants[i].w >= 0) EXPECT_EQ(w, wants[i].w);
+    if (wants[i].h >= 0) EXPECT_EQ(h, wants[i].h);
+    if (wants[i].x >= 0) EXPECT_EQ(x, wants[i].x);
+    if (wants[i].y >= 0) EXPECT_EQ(y, wants[i].y);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 800);
+    EXPECT_EQ(outs[i].find("exit "), std::string::npos);
+  }
+  EXPECT_NE(outs[4].find("window.json is damaged"), std::string::npos);
+  std::ifstream in(kept);
+  std::string last((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(last.find("\"width\":"), std::string::npos) << "the last run's place, rewritten";
+}
+
 // Promoted games from a local feed on the menus, the quit prompt and the result screen.
 TEST_F(WindowE2E, PromotedGamesFromALocalFeedOpenTheirStorePages) {
   for (const char* tool : {"Xvfb", "xdotool", "python3"})

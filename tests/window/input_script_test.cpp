@@ -37,10 +37,14 @@ TEST(InputScriptParse, ReadsEveryActionAndNamesTheLineItCannot) {
       "6 pad down dpad_left\n"
       "7 pad up a\n"
       "8 focus lost\n"
-      "9 quit\r\n",
+      "9 quit\r\n"
+      "10 pad attach\n"
+      "11 pad axis lefty -0.5\n"
+      "12 pad axis righttrigger 1\n"
+      "13 pad detach\n",
       &error);
   ASSERT_TRUE(script) << error;
-  EXPECT_EQ(script->size(), 9u);
+  EXPECT_EQ(script->size(), 13u);
 
   struct Case {
     const char* line;
@@ -55,6 +59,10 @@ TEST(InputScriptParse, ReadsEveryActionAndNamesTheLineItCannot) {
       {"5 text", "no text to type in"},
       {"5 text \xC3(", "not UTF-8"},
       {"5 pad down y", "cannot read"},
+      {"5 pad attach now", "cannot read"},
+      {"5 pad axis leftx 2", "cannot read"},
+      {"5 pad axis righttrigger -0.5", "cannot read"},
+      {"5 pad axis leftz 0", "cannot read"},
       {"x text hello", "cannot read"},
   };
   for (const Case& c : bad) {

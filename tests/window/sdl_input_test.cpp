@@ -147,6 +147,21 @@ TEST_F(SdlInputTest, KeysPressTheEngineKeysByPosition) {
   EXPECT_FALSE(in().key(Key::LeftControl)) << "only the left Control shoots";
 }
 
+TEST_F(SdlInputTest, AKeyTappedWithinOneFrameIsHeldForThatFrame) {
+  // A page gets every event between two frames at once: a quick tap comes as a press and
+  // its release together, and the game must still see the key for a frame.
+  frame({key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_SPACE, false), key(SDL_SCANCODE_W, true)});
+  EXPECT_TRUE(in().key_down(Key::Space));
+  EXPECT_TRUE(in().key(Key::Space));
+  EXPECT_TRUE(in().key(Key::W)) << "other keys are not held back";
+  frame({key(SDL_SCANCODE_W, false)});
+  EXPECT_TRUE(in().key_up(Key::Space));
+  EXPECT_FALSE(in().key(Key::Space));
+  EXPECT_FALSE(in().key(Key::W));
+  frame({});
+  EXPECT_FALSE(in().key_up(Key::Space));
+}
+
 TEST_F(SdlInputTest, ArrowsAndWasdDriveThePlatformAxes) {
   struct Case {
     std::vector<SDL_Scancode> held;

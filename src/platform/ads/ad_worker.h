@@ -38,6 +38,11 @@ class AdWorker {
   uint64_t next_sequence_ = 0;  // keeps tasks due at once in posting order
   bool busy_ = false;           // a task is running
   bool stopping_ = false;
+#ifdef __EMSCRIPTEN__
+  void run_due();
+  void arm();
+  long timer_ = 0;  // a page has no threads: the browser's timeout for the first task due
+#endif
   std::thread thread_;  // last: starts once the rest exists
 };
 

@@ -2,7 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL has no extension header; it answers no for the extension anyway.
+#define ALC_ALL_DEVICES_SPECIFIER 0x1013
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -243,8 +248,10 @@ void OpenALBackend::apply_space(const Source& source, unsigned voice) const {
   alSourcei(voice, AL_SOURCE_RELATIVE, AL_FALSE);
   alSourcefv(voice, AL_POSITION, position);
   alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(source.min_distance, 0.01f));
-  // A partial blend fades with distance in proportion.
-  alSourcef(voice, AL_ROLLOFF_FACTOR, source.spatial_blend);
+  // A partial blend fades with distance in proportion. The fade is gentle: a game's
+  // camera hears the play from twenty metres or so, where a full inverse fall-off would
+  // leave a kick at a fifth of its volume; placed this way it keeps half and still pans.
+  alSourcef(voice, AL_ROLLOFF_FACTOR, kRolloff * source.spatial_blend);
 }
 
 void OpenALBackend::set_clip(SourceId source, ClipId clip) {

@@ -21,6 +21,9 @@ namespace kick {
 class OpenALBackend final : public SoundBackend {
  public:
   static constexpr size_t kMaxVoices = 32;
+  // How fast a fully placed source fades past its minimum distance (OpenAL's inverse
+  // distance, clamped: gain = min / (min + kRolloff × (distance − min))).
+  static constexpr float kRolloff = 0.25f;
 
   // The default device, or null with the reason in `why`.
   static std::unique_ptr<OpenALBackend> open(std::string* why = nullptr);

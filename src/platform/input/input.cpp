@@ -17,6 +17,12 @@ void Input::begin_frame(double now) {
   scroll_ = Vec2(0);
   down_.fill(false);
   up_.fill(false);
+  for (size_t i = 0; i < release_next_frame_.size(); ++i)
+    if (release_next_frame_[i]) {
+      release_next_frame_[i] = false;
+      held_[i] = false;
+      up_[i] = true;
+    }
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
@@ -43,9 +49,15 @@ void Input::press(Key k) {
 
 void Input::release(Key k) {
   int i = static_cast<int>(k);
+  ++events_;
+  // A key pressed and let go between two frames still counts: it is held for the frame
+  // it went down in and comes up at the next one, as a tap's touch does.
+  if (down_[i]) {
+    release_next_frame_[i] = true;
+    return;
+  }
   if (held_[i]) up_[i] = true;
   held_[i] = false;
-  ++events_;
 }
 
 void Input::set_axis(std::string name, float value) { axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f); }

@@ -69,6 +69,9 @@ struct Composition {
   bool operator==(const Composition&) const = default;
 };
 
+// What the player is using: what a screen teaches, and how, follows it.
+enum class Device { Touch, Keyboard, Gamepad };
+
 class Input {
  public:
   // Starts a frame: ended touches go, the rest become stationary, key edges clear.
@@ -89,6 +92,9 @@ class Input {
   const Composition& composition() const { return composition_; }
   // Where the mouse is while it hovers (no button down); none for touches or outside.
   const std::optional<Vec2>& pointer_position() const { return pointer_; }
+  // The device of the newest press (a finger or the mouse counts as touch).
+  Device device() const { return device_; }
+  void set_device(Device device) { device_ = device; }
   // How far the mouse wheel turned this frame, in notches; +y away from the user.
   Vec2 scroll() const { return scroll_; }
 
@@ -122,6 +128,7 @@ class Input {
   std::array<bool, static_cast<int>(Key::Count)> held_{};
   std::array<bool, static_cast<int>(Key::Count)> down_{};
   std::array<bool, static_cast<int>(Key::Count)> up_{};
+  std::array<bool, static_cast<int>(Key::Count)> release_next_frame_{};  // went down and up in one
   std::map<std::string, float, std::less<>> axes_;
   struct LastTap {
     double time = -1;
@@ -135,6 +142,7 @@ class Input {
   Composition composition_;        // kept across frames until committed or dropped
   std::optional<Vec2> pointer_;    // the hovering mouse
   Vec2 scroll_{0};                 // this frame's wheel
+  Device device_ = Device::Touch;  // the newest press's
   TextEntryHook text_entry_hook_;  // the window's; none headless
   bool text_entry_ = false;
 };

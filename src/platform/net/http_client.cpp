@@ -1,3 +1,4 @@
+#ifndef __EMSCRIPTEN__  // the web build fetches through the browser: http_client_web.cpp
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
@@ -213,3 +214,4 @@ void HttpClient::decode(HttpTransfer& t) {
 }
 
 }  // namespace kick
+#endif  // __EMSCRIPTEN__

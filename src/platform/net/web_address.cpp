@@ -1,3 +1,4 @@
+#ifndef __EMSCRIPTEN__  // a page parses addresses with the browser: web_address_web.cpp
 #include "platform/net/web_address.h"
 
 #include <curl/curl.h>
@@ -46,3 +47,4 @@ std::string percent_encode(std::string_view text) {
 }
 
 }  // namespace kick
+#endif  // __EMSCRIPTEN__

@@ -30,6 +30,14 @@ std::string time_stamp() {
 }  // namespace
 
 Lock::Lock(const std::string& file, int timeout_ms) {
+#ifdef __EMSCRIPTEN__
+  // A page is the only process on its copy of the data directory: there is no one to wait
+  // for, and the browser's file layer has no locks to take.
+  static_cast<void>(file);
+  static_cast<void>(timeout_ms);
+  locked_ = true;
+  return;
+#endif
   const std::string name = file + ".lock";
   fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd_ < 0) {

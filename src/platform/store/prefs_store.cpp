@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/utf8.h"
+#include "platform/store/browser_sync.h"
 #include "platform/store/prefs_file.h"
 
 namespace kick {
@@ -509,6 +510,7 @@ bool PrefsStore::save() {
   if (rc == SQLITE_OK) {
     ++commits_;
     unsaved_.clear();
+    if (persistent_) sync_saved_files();
     if (saving_failed_) logf("prefs: saving to {} works again", path_);
     saving_failed_ = false;
     return true;

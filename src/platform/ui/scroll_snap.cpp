@@ -127,8 +127,8 @@ void ScrollSnap::frame_step() {
   if (const auto& pointer = in.pointer_position(); pointer && in.scroll() != Vec2(0)) {
     const RectTransform* view = s->viewport_rect();
     if (view && view->contains_screen_point(*pointer)) {
-      const float notches = axis == 0 ? (in.scroll().x != 0 ? in.scroll().x : -in.scroll().y)
-                                      : in.scroll().y;
+      const float notches =
+          axis == 0 ? (in.scroll().x != 0 ? in.scroll().x : -in.scroll().y) : in.scroll().y;
       step(notches > 0 ? 1 : -1);
     }
   }

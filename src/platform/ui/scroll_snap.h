@@ -17,10 +17,10 @@ class ScrollRect;
 
 class ScrollSnap : public Behaviour, public PointerDownHandler, public PointerUpHandler {
  public:
-  static constexpr float kFriction = 4.0f;      // a throw loses this share of its speed a second
+  static constexpr float kFriction = 4.0f;       // a throw loses this share of its speed a second
   static constexpr float kSettleSpeed = 300.0f;  // px/s: slower than this, it settles
-  static constexpr float kSettleRate = 12.0f;   // how fast it closes on a child, per second
-  static constexpr float kTapSlop = 12.0f;      // px a tap may move and still pick its child
+  static constexpr float kSettleRate = 12.0f;    // how fast it closes on a child, per second
+  static constexpr float kTapSlop = 12.0f;       // px a tap may move and still pick its child
 
   void frame_step() override;
   void on_pointer_down(PointerEvent& event) override;
@@ -35,18 +35,18 @@ class ScrollSnap : public Behaviour, public PointerDownHandler, public PointerUp
   Ref<ScrollRect> scroll;  // the view it steers
 
  private:
-  float Centre() const;                     // the viewport's centre on the axis, world units
-  float ChildCentre(int index) const;       // a child's centre on the axis, world units
+  float Centre() const;                // the viewport's centre on the axis, world units
+  float ChildCentre(int index) const;  // a child's centre on the axis, world units
   int ChildCount() const;
-  int ChildAt(Vec2 screen_point) const;     // -1 when none is under the point
-  void MoveBy(float world);                 // the content, along the axis
-  int Axis() const;                         // 0 across, 1 up and down
+  int ChildAt(Vec2 screen_point) const;  // -1 when none is under the point
+  void MoveBy(float world);              // the content, along the axis
+  int Axis() const;                      // 0 across, 1 up and down
 
-  bool held_ = false;     // a finger is on the view
-  float velocity_ = 0;    // world units per second along the axis, while gliding
-  float last_ = 0;        // the content's place last frame, while held
+  bool held_ = false;   // a finger is on the view
+  float velocity_ = 0;  // world units per second along the axis, while gliding
+  float last_ = 0;      // the content's place last frame, while held
   int target_index_ = -1;
-  bool target_ = false;   // settling on target_index_
+  bool target_ = false;  // settling on target_index_
 };
 
 }  // namespace kick

@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# The game for browsers and phones: WebGL2 through Emscripten.
+#
+#   bash scripts/web.sh          # toolchain, dependencies (once), the game into build/web
+#   bash scripts/web.sh test     # the same, then the test programs under node and the page
+#                                # in headless Chromium (a phone-sized touch screen)
+#   bash scripts/web.sh serve    # the same, then serves build/web/site on 127.0.0.1:8080
+#
+# Steps of a build:
+#   1. toolchain: Debian's emscripten (with node's acorn), dpkg-dev for the sources, the
+#      native build's packages (scripts/setup.sh) for the header-only libraries;
+#   2. sources: `apt-get source` of SDL2, SDL2_ttf, SDL2_image, freetype, Bullet and SQLite
+#      through a private APT configuration with source lines (the system's is untouched);
+#   3. dependencies: each compiled with emcc into a prefix in the cache, once per version
+#      of this script's recipe; GoogleTest from Debian's /usr/src;
+#   4. the game: CMake with cmake/web-toolchain.cmake into build/web, and the page's
+#      files into build/web/site.
+# The cache (sources, a private emscripten configuration with a writable copy of Debian's
+# emscripten cache, the dependencies' prefix) is $KICKABOUT_WEB_CACHE, by default
+# ~/.cache/kickabout-web: outside the work tree, shared by every clone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
+CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
+PREFIX=$CACHE/prefix
+BUILD=$ROOT/build/web
+# Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
+RECIPE=1
+PLAYWRIGHT=1.66.1
+
+say() { echo "web: $*"; }
+elapsed() { echo "$(($(date +%s) - $1)) s"; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
+    echo "web: need root to install packages: $*" >&2
+    exit 1
+  fi
+}
+
+install_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get install -y --no-install-recommends "${missing[@]}" ||
+    { as_root apt-get update && as_root apt-get install -y --no-install-recommends "${missing[@]}"; }
+}
+
+# --- 1. toolchain -------------------------------------------------------------------------
+toolchain() {
+  bash scripts/setup.sh
+  install_packages emscripten node-acorn dpkg-dev xz-utils tcl
+  # Debian's emscripten cache is read-only and its config freezes it: ours points at a copy.
+  local em=$CACHE/emscripten
+  if [ ! -f "$em/config" ]; then
+    say "copying emscripten's cache into $em"
+    mkdir -p "$em"
+    rm -rf "$em/cache"
+    cp -a /usr/share/emscripten/cache "$em/cache"
+    rm -f "$em/cache/cache.lock"
+    sed -e '/^FROZEN_CACHE/d' /usr/share/emscripten/.emscripten >"$em/config.new"
+    {
+      echo
+      echo "CACHE = '$em/cache'"
+      # node 20's own fetch would take the place of the generated code's file loading.
+      echo "NODE_JS = ['/usr/bin/node', '--no-experimental-fetch']"
+    } >>"$em/config.new"
+    mv "$em/config.new" "$em/config"
+  fi
+  export EM_CONFIG=$em/config
+  # The compiler's JavaScript passes need acorn, which Debian keeps with node's modules.
+  export NODE_PATH=/usr/share/nodejs
+}
+
+# --- 2. sources ---------------------------------------------------------------------------
+SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype bullet sqlite3)
+sources() {
+  local apt=$CACHE/apt src=$CACHE/src
+  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$src"
+  local missing=()
+  for s in "${SOURCES[@]}"; do
+    ls -d "$src/$s"-[0-9]* >/dev/null 2>&1 || missing+=("$s")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  # The system's Debian sources, as source lines, in an APT configuration of our own.
+  rm -rf "$apt/sources.list.d"
+  mkdir -p "$apt/sources.list.d"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && grep -qi 'debian' "$f" &&
+      sed -e 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
+  done
+  { grep -hE '^deb .*debian' /etc/apt/sources.list 2>/dev/null || true; } |
+    sed 's/^deb /deb-src /' >"$apt/sources.list"
+  local opts=(-o "Dir::Etc::SourceList=$apt/sources.list"
+    -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt"
+    -o "Debug::NoLocking=1")
+  say "fetching the source packages ${missing[*]}"
+  apt-get "${opts[@]}" update >"$apt/update.log" 2>&1 || { cat "$apt/update.log"; exit 1; }
+  (cd "$src" && apt-get "${opts[@]}" source "${missing[@]}" >"$apt/source.log" 2>&1) ||
+    { tail -n 30 "$apt/source.log"; exit 1; }
+}
+
+# --- 3. dependencies ----------------------------------------------------------------------
+src_dir() { ls -d "$CACHE/src/$1"-[0-9]* | head -n 1; }
+DEP_CFLAGS="-O2"
+
+# cmake_dep NAME SOURCE_DIR [CMAKE ARGS...]
+cmake_dep() {
+  local name=$1 source=$2 build=$CACHE/build/$1
+  shift 2
+  say "  $name"
+  rm -rf "$build"
+  emcmake cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_C_FLAGS="$DEP_CFLAGS" -DCMAKE_CXX_FLAGS="$DEP_CFLAGS" "$@" >"$build.log" 2>&1 &&
+    cmake --build "$build" -j "$JOBS" >>"$build.log" 2>&1 &&
+    cmake --install "$build" >>"$build.log" 2>&1 || {
+    tail -n 40 "$build.log"
+    echo "web: building $name failed; the whole log is $build.log" >&2
+    exit 1
+  }
+}
+
+dependencies() {
+  local stamp=$PREFIX/.recipe
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$RECIPE" ] && return 0
+  local started
+  started=$(date +%s)
+  say "building the dependencies into $PREFIX (once)"
+  rm -rf "$PREFIX" "$CACHE/build"
+  mkdir -p "$PREFIX/include" "$PREFIX/lib" "$CACHE/build"
+
+  cmake_dep sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF
+  cmake_dep freetype "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_dep sdl2_ttf "$(src_dir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_INSTALL=ON
+  # Only PNG and JPEG, read by the stb_image that SDL2_image carries (no libpng or libjpeg).
+  cmake_dep sdl2_image "$(src_dir libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF \
+    -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
+    -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_PNG=ON \
+    -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_INSTALL=ON
+  cmake_dep bullet "$(src_dir bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
+    -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF
+  cmake_dep googletest /usr/src/googletest -DCMAKE_CXX_FLAGS="$DEP_CFLAGS -fexceptions"
+
+  # SQLite: the amalgamation made from Debian's source tree (tclsh generates it).
+  say "  sqlite"
+  local sq=$CACHE/build/sqlite
+  mkdir -p "$sq"
+  (cd "$sq" && "$(src_dir sqlite3)/configure" --disable-tcl >"$sq.log" 2>&1 &&
+    make sqlite3.c >>"$sq.log" 2>&1 &&
+    emcc $DEP_CFLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
+      -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o >>"$sq.log" 2>&1 &&
+    emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$PREFIX/include/") ||
+    { tail -n 30 "$sq.log"; exit 1; }
+
+  # Header-only libraries: Debian's headers, copied so that no other /usr/include reaches emcc.
+  for h in nlohmann glm tweeny CLI fmt stb; do cp -a "/usr/include/$h" "$PREFIX/include/"; done
+
+  # stb_image for the game's own header reads and stb_image_write for its screenshots:
+  # Debian's headers, their implementations compiled here.
+  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb/stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n' \
+    >"$CACHE/build/stb.c"
+  emcc $DEP_CFLAGS -I"$PREFIX/include" -c "$CACHE/build/stb.c" -o "$CACHE/build/stb.o" -DSTBI_NO_SIMD
+  emar rcs "$PREFIX/lib/libstb.a" "$CACHE/build/stb.o"
+
+  echo "$RECIPE" >"$stamp"
+  say "dependencies built in $(elapsed "$started")"
+}
+
+# --- 4. the game --------------------------------------------------------------------------
+game() {
+  local started
+  started=$(date +%s)
+  say "building the game into $BUILD"
+  mkdir -p "$BUILD"
+  KICKABOUT_WEB_PREFIX=$PREFIX cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web-toolchain.cmake" -DKICKABOUT_BENCH=OFF \
+    -DKICKABOUT_TESTS="${WEB_TESTS:-ON}" >"$BUILD/configure.log" 2>&1 ||
+    { tail -n 40 "$BUILD/configure.log"; exit 1; }
+  cmake --build "$BUILD" -j "$JOBS" "$@"
+  say "game built in $(elapsed "$started")"
+}
+
+# --- tests and serving --------------------------------------------------------------------
+# The test programs under node, then the page in headless Chromium. The window tests are
+# not built for the web (they need a GL window; the page test plays that part), and tests
+# that need another process skip, each saying why (tests/support/web_skip.h).
+run_tests() {
+  local started out=$BUILD/test-results failed=0
+  started=$(date +%s)
+  rm -rf "$out"
+  mkdir -p "$out"
+  say "test programs under node ($JOBS at a time)"
+  local programs=()
+  for js in "$BUILD"/tests/*_tests.js; do programs+=("$(basename "$js" .js)"); done
+  printf '%s\n' "${programs[@]}" | xargs -P "$JOBS" -I{} sh -c \
+    'cd "$1/tests" && node --no-experimental-fetch "$2.js" --gtest_brief=1 >"$3/$2.txt" 2>&1; echo $? >"$3/$2.rc"' \
+    _ "$BUILD" {} "$out"
+  local passed=0 skipped=0 failing=0
+  for p in "${programs[@]}"; do
+    local n_pass n_skip n_fail rc
+    n_pass=$(grep -oE '^\[  PASSED  \] [0-9]+' "$out/$p.txt" | grep -oE '[0-9]+$' || echo 0)
+    n_skip=$(grep -oE '^\[  SKIPPED \] [0-9]+ test' "$out/$p.txt" | grep -oE '[0-9]+' || echo 0)
+    n_fail=$(grep -oE '^\[  FAILED  \] [0-9]+ test' "$out/$p.txt" | grep -oE '[0-9]+' || echo 0)
+    rc=$(cat "$out/$p.rc")
+    passed=$((passed + n_pass))
+    skipped=$((skipped + n_skip))
+    failing=$((failing + n_fail))
+    printf 'web:   %-16s %4d passed %4d skipped %4d failed\n' "$p" "$n_pass" "$n_skip" "$n_fail"
+    if [ "$rc" != 0 ]; then
+      failed=1
+      grep -E '^\[  FAILED  \] [A-Z]|Failure|Aborted|Error' "$out/$p.txt" | head -n 20
+      [ "$n_fail" = 0 ] && failing=$((failing + 1)) && echo "web: $p exited with $rc (see $out/$p.txt)"
+    fi
+  done
+  say "skipped under node, by reason:"
+  cat "$out"/*.txt | grep -oE 'web build: .*$' | sed 's/^web build: //' | sort | uniq -c |
+    sed 's/^ */web:   /'
+
+  page_test "$out" | tee "$out/page.txt" || failed=1
+  local page_passed page_failed
+  page_passed=$(sed -n 's/^page test: \([0-9]*\) passed.*/\1/p' "$out/page.txt")
+  page_failed=$(sed -n 's/^page test: [0-9]* passed, \([0-9]*\) failed.*/\1/p' "$out/page.txt")
+  [ -n "$page_passed" ] || { page_passed=0; page_failed=1; }
+  say "tests took $(elapsed "$started"); node's: $passed passed, $failing failed, $skipped skipped; the page's: $page_passed passed, $page_failed failed"
+  echo "web: $((passed + page_passed)) passed, $((failing + page_failed)) failed, $skipped skipped"
+  return $failed
+}
+
+# The page on a phone-sized touch screen in Debian's Chromium, driven by Playwright (npm's
+# playwright-core, which brings no browser of its own).
+page_test() {
+  local out=$1/page server_log=$1/server.log port
+  install_packages chromium
+  local npm_dir=$CACHE/npm
+  if [ ! -d "$npm_dir/node_modules/playwright-core" ]; then
+    say "installing playwright-core from npm into $npm_dir"
+    mkdir -p "$npm_dir"
+    npm install --no-audit --no-fund --prefix "$npm_dir" "playwright-core@$PLAYWRIGHT" >"$npm_dir/install.log" 2>&1 ||
+      { tail -n 20 "$npm_dir/install.log"; return 1; }
+  fi
+  python3 scripts/web_serve.py "$BUILD/site" 0 >"$server_log" 2>&1 &
+  local server=$!
+  for _ in $(seq 50); do grep -q '^PORT' "$server_log" && break; sleep 0.1; done
+  port=$(sed -n 's/^PORT //p' "$server_log")
+  say "the page test at http://127.0.0.1:$port/ (screenshots in $out)"
+  local rc=0
+  NODE_PATH=$npm_dir/node_modules node tests/web/page_test.js "http://127.0.0.1:$port/" "$out" 2>&1 || rc=1
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  return $rc
+}
+
+serve() {
+  say "the game at http://127.0.0.1:${PORT:-8080}/ (Ctrl+C stops)"
+  python3 "$ROOT/scripts/web_serve.py" "$BUILD/site" "${PORT:-8080}"
+}
+
+command=${1:-build}
+[ $# -gt 0 ] && shift
+toolchain
+sources
+dependencies
+case $command in
+  build) game ;;
+  test) game && run_tests "$@" ;;
+  serve) game --target web_site && serve "$@" ;;
+  *)
+    echo "usage: bash scripts/web.sh [build|test|serve]" >&2
+    exit 2
+    ;;
+esac
