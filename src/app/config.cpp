@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/utf8.h"
 #include "platform/store/paths.h"
 
 namespace kick::app {
@@ -84,6 +85,15 @@ const Field* find_field(std::string_view key) {
   return nullptr;
 }
 
+// Text from the file as a message may show it: a hostile file's escape sequences would
+// reach the terminal, and a key may be as long as the file.
+std::string shown(std::string_view text) {
+  constexpr int kShownChars = 64;
+  const std::string printable = utf8::printable(text);
+  if (utf8::length(printable) <= kShownChars) return printable;
+  return printable.substr(0, utf8::offset_of(printable, kShownChars)) + "...";
+}
+
 struct Reader {
   const std::string& name;
   const ConfigReport& report;
@@ -98,7 +108,7 @@ struct Reader {
     say("config " + name + ": \"" + key + "\" " + why + "; using its default");
   }
   void unknown(const std::string& key) const {
-    say("config " + name + ": unknown key \"" + key + "\" ignored");
+    say("config " + name + ": unknown key \"" + shown(key) + "\" ignored");
   }
 
   std::optional<std::string> text(const json& v, const std::string& key) const {
@@ -224,10 +234,18 @@ Config parse_config(std::string_view text, const std::string& name, const Config
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    // nlohmann's message names the byte; people count lines.
+    // nlohmann's message names the byte; people count lines. It quotes what it last read,
+    // which is the file's own bytes.
     std::string why = e.what();
     if (auto colon = why.find(": "); colon != std::string::npos) why = why.substr(colon + 2);
-    r.say("config " + name + ": not valid JSON at " + where(text, e.byte) + " (" + why +
+    r.say("config " + name + ": not valid JSON at " + where(text, e.byte) + " (" +
+          utf8::printable(why) + "); using the defaults");
+    return c;
+  } catch (const json::exception& e) {
+    // A number past what a double holds, and the like: well-formed, yet not readable.
+    std::string why = e.what();
+    if (auto space = why.find("] "); space != std::string::npos) why = why.substr(space + 2);
+    r.say("config " + name + ": cannot be read (" + utf8::printable(why) +
           "); using the defaults");
     return c;
   }

@@ -103,6 +103,8 @@ TEST(Config, ABadValueCostsOneLineAndOnlyThatKeysDefault) {
       {R"({"colour": "red"})", "unknown key \"colour\" ignored"},
       {R"({"colour": "red", "colour": "blue"})", "unknown key \"colour\" ignored"},
       {R"({"window": {"depth": 3}})", "unknown key \"window.depth\" ignored"},
+      // A key as the file spells it could drive the terminal; it is shown without that.
+      {R"({"\u001b]0;owned\u0007\u001b[2J": 1})", "unknown key \"]0;owned[2J\" ignored"},
       {R"({"ad_unit_ids": {"video": "v"}})", "unknown key \"ad_unit_ids.video\" ignored"},
       {R"({"music_volume": 101})", "\"music_volume\" is 101, not within 0..100"},
       {R"({"effects_volume": -1})", "\"effects_volume\" is -1, not within 0..100"},
@@ -127,6 +129,7 @@ TEST(Config, ABadValueCostsOneLineAndOnlyThatKeysDefault) {
     ASSERT_EQ(lines.said.size(), 1u);
     EXPECT_EQ(lines.said[0].rfind("config /etc/k/config.json: ", 0), 0u) << lines.said[0];
     EXPECT_NE(lines.said[0].find(c.says), std::string::npos) << lines.said[0];
+    EXPECT_EQ(lines.said[0].find('\x1b'), std::string::npos) << lines.said[0];
     if (!has_keyword) {
       EXPECT_EQ(got.ads_keyword, "kept");
     }
@@ -148,6 +151,8 @@ TEST(Config, AMalformedFileSaysWhereItBrokeAndGivesEveryDefault) {
       {"", "not valid JSON at line 1, column 1"},
       {"[1, 2]", "not a JSON object"},
       {"\"just a string\"", "not a JSON object"},
+      {"{\"music_volume\": 1e400}", "cannot be read (number overflow"},
+      {"{\"ads_keyword\": \x1b[2J}", "not valid JSON at line 1, column 17"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -157,6 +162,7 @@ TEST(Config, AMalformedFileSaysWhereItBrokeAndGivesEveryDefault) {
     EXPECT_NE(lines.said[0].find("config cfg.json: "), std::string::npos) << lines.said[0];
     EXPECT_NE(lines.said[0].find(c.says), std::string::npos) << lines.said[0];
     EXPECT_NE(lines.said[0].find("using the defaults"), std::string::npos) << lines.said[0];
+    EXPECT_EQ(lines.said[0].find('\x1b'), std::string::npos) << lines.said[0];
     EXPECT_EQ(got.match_minutes, 4);
   }
 }

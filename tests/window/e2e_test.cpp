@@ -327,7 +327,8 @@ std::vector<std::string> RunsOnASmallDisplay(const fs::path& dir,
   const fs::path script = dir / "small_display.sh";
   {
     std::ofstream out(script);
-    out << "GAME=\"env ALSOFT_DRIVERS=null " << KICKABOUT_BINARY << " --data-dir "
+    // --verbose: the run's record, the window's line among it, shows on stderr too.
+    out << "GAME=\"env ALSOFT_DRIVERS=null " << KICKABOUT_BINARY << " --verbose --data-dir "
         << (dir / "data").string() << "\"\n"
         << "for i in $(seq 1 20); do n=$((99 + RANDOM % 900)); [ -e /tmp/.X$n-lock ] && continue\n"
         << "  Xvfb :$n -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & x=$!; sleep 1\n"
