@@ -65,7 +65,8 @@ const std::vector<Field>& fields() {
                                std::pair{"interstitial", &AdUnitIds::interstitial},
                                std::pair{"rewarded", &AdUnitIds::rewarded}})
       f.push_back({std::string("ad_unit_ids.") + key, Kind::text, 0, 0,
-                   [member](Config& c) { return static_cast<void*>(&(c.ad_unit_ids.*member)); }});
+                   // An init-capture: the web build's compiler takes no structured binding.
+                   [m = member](Config& c) { return static_cast<void*>(&(c.ad_unit_ids.*m)); }});
     return f;
   }();
   return all;

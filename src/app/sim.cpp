@@ -272,6 +272,11 @@ int run_sim(const SimOptions& options) {
   fmt::print("ball in play: {:.0f}% of the match time\n", 100.0 - Share(out_of_play, game_seconds));
 
   int code = unfinished ? 1 : 0;
+  // Results asked to be stored that are still waiting for the disk at the end are lost.
+  if (options.data_dir) {
+    PrefsStore& store = context->store();
+    if (store.unsaved_changes() > 0 && !store.retry_saving()) code = 1;
+  }
   if (std::string why; events && !events->finish(&why)) {
     std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
     return 2;

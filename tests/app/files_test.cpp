@@ -109,8 +109,12 @@ TEST_F(Files, AFullDiskIsToldOnceAndItsProgressStillRead) {
   const fs::path events = dir / "events.jsonl";
   const Outcome full = kickabout("sim --matches 3 --minutes 1 --mode championship " + data +
                                  " --events " + quote(events.string()));
-  EXPECT_EQ(full.code, 0) << full.err;
-  EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
+  // One line when saving stops, one at the end for what never reached the disk, and the
+  // exit code of a run whose results were not all stored.
+  EXPECT_EQ(full.code, 1) << full.err;
+  EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 2) << full.err;
+  EXPECT_NE(full.err.find("could not be saved"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("are lost"), std::string::npos) << full.err;
   const std::string log = slurp(events);
   size_t told = 0;
   for (size_t at = 0; (at = log.find("PROGRESS IS NOT BEING SAVED", at)) != std::string::npos; ++at)
@@ -125,7 +129,8 @@ TEST_F(Files, AFullDiskIsToldOnceAndItsProgressStillRead) {
   ASSERT_TRUE(disk.set_read_only(true));
   const Outcome read_only = kickabout("sim --matches 1 --minutes 1 --mode championship " + data +
                                       " --events " + quote(events.string()));
-  EXPECT_EQ(read_only.code, 0);
+  const bool lost = read_only.err.find("are lost") != std::string::npos;
+  EXPECT_EQ(read_only.code, lost ? 1 : 0) << read_only.err;
   EXPECT_NE(read_only.err.find("can be read but not written"), std::string::npos) << read_only.err;
   EXPECT_NE(slurp(events).find("PROGRESS IS NOT BEING SAVED"), std::string::npos);
   EXPECT_EQ(kickabout("progress " + data).out, before.out);

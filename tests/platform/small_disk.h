@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/mount.h>
+#endif
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -28,17 +30,19 @@ class SmallDisk {
     dir_ = pattern;
 #ifdef __EMSCRIPTEN__
     why_ = "web build: no filesystem of its own can be mounted under node";
-    return;
-#endif
+#else
     if (::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options_.c_str()) != 0) {
       why_ = std::string("cannot mount a small tmpfs here (") + std::strerror(errno) +
              "); run as root to include it";
       return;
     }
     mounted_ = true;
+#endif
   }
   ~SmallDisk() {
+#ifndef __EMSCRIPTEN__
     if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+#endif
     if (!dir_.empty()) ::rmdir(dir_.c_str());
   }
   SmallDisk(const SmallDisk&) = delete;
@@ -67,8 +71,13 @@ class SmallDisk {
     return ::statvfs(dir_.c_str(), &s) == 0 ? static_cast<long>(s.f_bavail * s.f_frsize) : -1;
   }
   bool set_read_only(bool read_only) {
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(read_only);
+    return false;
+#else
     unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (read_only ? MS_RDONLY : 0);
     return ::mount(nullptr, dir_.c_str(), nullptr, flags, options_.c_str()) == 0;
+#endif
   }
 
  private:
