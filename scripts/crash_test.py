@@ -10,7 +10,7 @@ every result the run had reported before it died, and still be read by `kickabou
 progress`. Prints one line per scenario and a summary; exits 0 when every kill passed,
 1 when one did not, and 77 when it cannot run here.
 
-    scripts/crash_test.py build/release/kickabout [--kills 500] [--jobs 8]
+    scripts/crash_test.py build/release/kickabout [--kills 500] [--jobs 4]
 """
 
 import argparse
@@ -165,7 +165,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("binary")
     parser.add_argument("--kills", type=int, default=500, help="at least this many kills")
-    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    # ctest books four processors for it (tests/CMakeLists.txt): the machine is shared.
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     parser.add_argument("--seed", type=int, default=12, help="of the random moments")
     parser.add_argument("--only", action="append", help="run only the scenario of this name")
     options = parser.parse_args()

@@ -246,8 +246,7 @@ Config parse_config(std::string_view text, const std::string& name, const Config
     // A number past what a double holds, and the like: well-formed, yet not readable.
     std::string why = e.what();
     if (auto space = why.find("] "); space != std::string::npos) why = why.substr(space + 2);
-    r.say("config " + name + ": cannot be read (" + utf8::printable(why) +
-          "); using the defaults");
+    r.say("config " + name + ": cannot be read (" + utf8::printable(why) + "); using the defaults");
     return c;
   }
   if (!doc.is_object()) {

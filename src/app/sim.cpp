@@ -99,7 +99,8 @@ double Share(double part, double whole) {
 
 }  // namespace
 
-MatchSummary run_match(const SimOptions& options, int index, RunState& run, EventFile* events_file) {
+MatchSummary run_match(const SimOptions& options, int index, RunState& run,
+                       EventFile* events_file) {
   MatchSummary summary;
   // Each match starts like a fresh run of the game (the saved progress carries on).
   run.reset();

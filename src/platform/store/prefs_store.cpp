@@ -135,8 +135,8 @@ PrefsStore::~PrefsStore() {
   // A last try for what a full disk held back; the user was told it would be saved once it
   // could be, so a last failure is said too.
   if (!unsaved_.empty() && wants_file_ && !save())
-    log_user(fmt::format("prefs: {} change(s) could not be saved to {} and are lost", unsaved_.size(),
-                         path_));
+    log_user(fmt::format("prefs: {} change(s) could not be saved to {} and are lost",
+                         unsaved_.size(), path_));
   disconnect();
 }
 
