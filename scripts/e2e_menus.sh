@@ -57,7 +57,7 @@ export DISPLAY=":$n"
 run() {  # NAME DATA_DIR SEED FRAMES SCRIPT [MORE OPTIONS...]
   local name=$1 data=$2 seed=$3 frames=$4 script=$5
   shift 5
-  ALSOFT_DRIVERS=null timeout 600 "$bin" --data-dir "$data" --seed "$seed" --unthrottled \
+  ALSOFT_DRIVERS=null timeout 600 "$bin" --verbose --data-dir "$data" --seed "$seed" --unthrottled \
     --window 1280x720 --frames "$frames" --script "$script" --events "$out/$name.jsonl" "$@" \
     >"$out/$name.txt" 2>&1 || fail "$name: the game exited with $? (see $out/$name.txt)"
 }

@@ -92,7 +92,7 @@ run() {  # NAME FRAMES [MORE OPTIONS...]
   local name=$1 frames=$2
   shift 2
   rm -rf "$work/data"
-  PATH="$work/bin:$PATH" ALSOFT_DRIVERS=null timeout 600 "$bin" --data-dir "$work/data" \
+  PATH="$work/bin:$PATH" ALSOFT_DRIVERS=null timeout 600 "$bin" --verbose --data-dir "$work/data" \
     --config "$work/config.json" --seed 5 --minutes 1 --autoplay --unthrottled --window 1280x720 \
     --script "$script" --frames "$frames" --events "$out/$name.jsonl" "$@" >"$out/$name.txt" 2>&1 ||
     fail "$name: the game exited with $? (see $out/$name.txt)"

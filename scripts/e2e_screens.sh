@@ -57,7 +57,7 @@ export DISPLAY=":$n"
 echo "e2e: Xvfb on $DISPLAY"
 
 # Silence without a sound card.
-ALSOFT_DRIVERS=null "$bin" --window 1280x720 --data-dir "$data" ${KICKABOUT_E2E_SEED:+--seed "$KICKABOUT_E2E_SEED"} >"$log" 2>&1 &
+ALSOFT_DRIVERS=null "$bin" --verbose --window 1280x720 --data-dir "$data" ${KICKABOUT_E2E_SEED:+--seed "$KICKABOUT_E2E_SEED"} >"$log" 2>&1 &
 game_pid=$!
 timeout 20 xdotool search --sync --name Kickabout >/dev/null || fail "the window never appeared"
 

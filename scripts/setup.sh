@@ -21,6 +21,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # end-to-end tools
   xvfb xdotool imagemagick sox sqlite3 python3
+  # the crash test kills the game at each of its writes through strace's fault injection
+  strace
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test (ctest prints the summary).
+# Installs what is needed, builds, and runs every test (ctest prints the summary), then
+# the fuzzer's smoke run and the sanitized check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,3 +14,5 @@ if ! bash scripts/fuzz.sh --smoke >build/fuzz-smoke.log 2>&1; then
   exit 1
 fi
 grep -E '^Done' build/fuzz-smoke.log
+# The engine, store and match tests and 20 stored matches under AddressSanitizer and UBSan.
+bash scripts/sanitized_check.sh

@@ -8,19 +8,23 @@
 // keeps its default. A missing file at the default place is no problem at all.
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "progress/game_settings.h"
+#include "window/key_bindings.h"
 
 namespace kick::app {
 
 struct Config {
   static constexpr size_t kMaxBytes = 1 << 20;
-  static constexpr int kMinWindow = 200, kMaxWindow = 8192;  // pixels, each side
+  static constexpr int kMinWindow = 160, kMaxWindow = 8192;  // pixels, each side
   static constexpr int kMinMinutes = 1, kMaxMinutes = 90;
+  static constexpr int kMaxVolume = 100;  // per cent
 
   std::string privacy_policy_url;  // http or https; empty: the link does nothing
   std::string social_page_url;
@@ -28,11 +32,18 @@ struct Config {
   int window_height = 720;
   bool fullscreen = false;
   int match_minutes = 4;
+  int music_volume = kMaxVolume;  // of the music's own level, when the music is on
+  int effects_volume = kMaxVolume;
+  window::KeyBindings keys;  // "keys": {"pass": "Space", ...}
   AdUnitIds ad_unit_ids;
   std::string ads_keyword;
   std::string promoted_games_feed_url;
   std::string store_page_url;  // the store's details page, "{package}" where the id goes
   std::string own_package_id;
+
+  // Where each value in force came from, by key ("window.width"): "config file" or the
+  // command-line option; a key without an entry has its default.
+  std::map<std::string, std::string> origin;
 };
 
 using ConfigReport = std::function<void(const std::string& line)>;
@@ -48,5 +59,8 @@ Config load_config(const std::string& path, bool must_exist, const ConfigReport&
 // The same for text already read, `name` standing for the file in the lines.
 Config parse_config(std::string_view text, const std::string& name,
                     const ConfigReport& report = {});
+
+// Every key with the value in force and where it came from, one a line, values as JSON.
+void print_config(std::FILE* out, const Config& config, const std::string& path);
 
 }  // namespace kick::app

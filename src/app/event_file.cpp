@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "match/hud.h"
@@ -16,7 +17,7 @@ namespace kick::app {
 std::unique_ptr<EventFile> EventFile::open(const std::string& path, std::string* error) {
   std::unique_ptr<EventFile> f(new EventFile());
   f->path_ = path;
-  auto fail = [&](const char* why) {
+  auto fail = [&](const std::string& why) {
     *error = "cannot write the events file " + path + ": " + why;
     return nullptr;
   };
@@ -25,20 +26,32 @@ std::unique_ptr<EventFile> EventFile::open(const std::string& path, std::string*
     f->standard_output_ = true;
     return f;
   }
-  // Non-blocking, so a FIFO without a reader fails here instead of waiting for one.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("not a regular file");
+  // Not emptied yet: only once it is known to be a regular file. Non-blocking, so a FIFO
+  // with no reader says so instead of holding the open.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENXIO) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return fail(std::strerror(ENXIO));
+    std::fprintf(stderr, "kickabout: waiting for a reader of the FIFO %s\n", path.c_str());
+    while ((fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
   }
+  if (fd < 0) return fail(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (S_ISBLK(st.st_mode))
+    return fail("a disk device; name a file, a FIFO, a character device or -");
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return fail(std::strerror(errno));
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   f->file_ = ::fdopen(fd, "w");
-  if (!f->file_) {
-    ::close(fd);
-    return fail(std::strerror(errno));
-  }
+  if (!f->file_) return fail(std::strerror(errno));
+  closer.fd = -1;
   return f;
 }
 
@@ -70,7 +83,10 @@ bool EventFile::finish(std::string* error) {
   if (!file_) return true;
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
   if (!standard_output_) {
-    ok = ::fsync(fileno(file_)) == 0 && ok;
+    // Only a file keeps what is written; a FIFO or a device has nothing to sync.
+    struct stat st {};
+    if (::fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode))
+      ok = ::fsync(fileno(file_)) == 0 && ok;
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // Where `--events FILE` sends the event log (one JSON object per line, see
-// platform/core/events.h): the file the user named, created or emptied and written in
-// place, or standard output for "-". Only a regular file is written, so a FIFO or a
-// device named by mistake is refused at once rather than hung on.
+// platform/core/events.h): what the user named, written in place and never replaced: a
+// regular file (created, or emptied), through a symbolic link too; a FIFO (after a line
+// on stderr while it waits for a reader); a character device such as /dev/null; or
+// standard output for "-". A directory or a disk device is refused.
 
 #include <cstdio>
 #include <memory>

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "app/focus_guard.h"
 #include "app/frame_slots.h"
 #include "app/on_screen_controls.h"
+#include "app/options.h"
 #include "app/window_memory.h"
 #include "content/content.h"
 #include "platform/audio/openal_backend.h"
@@ -157,7 +159,7 @@ int run_game(const GameOptions& options) {
     script = InputScript::load(*options.script, &why);
     if (!script) {
       std::fprintf(stderr, "kickabout: --script: %s\n", why.c_str());
-      return 1;
+      return kExitUsage;
     }
   }
   std::unique_ptr<EventFile> events;
@@ -166,7 +168,7 @@ int run_game(const GameOptions& options) {
     events = EventFile::open(*options.events, &why);
     if (!events) {
       std::fprintf(stderr, "kickabout: %s\n", why.c_str());
-      return 1;
+      return kExitUsage;
     }
   }
   auto shots = options.screenshots;
@@ -199,11 +201,14 @@ int run_game(const GameOptions& options) {
 
   install_content(engine);
   engine.add_system<SceneLog>();
+  // OpenAL's own complaints (no sound device) are diagnostics: ours says it in one line.
+  if (!log::verbose()) setenv("ALSOFT_LOGLEVEL", "0", 0);
   // Before the first scene, while no sound source exists yet.
   SoundSystem::install(engine, OpenALBackend::open_or_null());
   UrlOpener::install(engine, std::make_unique<SdlUrlOpener>());
 
   SdlInput devices(window->handle());
+  devices.set_bindings(options.config.keys);
   devices.install_text_entry(engine.input());
   WindowInput input(devices, options.autoplay);
   FocusGuard focus;
@@ -214,7 +219,8 @@ int run_game(const GameOptions& options) {
         quit = true;
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) window->toggle_fullscreen();
+        if (e.key.keysym.scancode == devices.fullscreen_key() && !e.key.repeat)
+          window->toggle_fullscreen();
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -35,8 +35,9 @@ struct GameOptions {
 };
 
 // Plays until the window closes, the game quits or `frames` have run. Returns the exit
-// code: 0, or 1 after a message on stderr when there is no display, no GL or no font,
-// the events file cannot be written, or a test option cannot be honoured.
+// code (options.h) after a message on stderr: 2 when the events file or the script cannot
+// be used, 1 when there is no display, no GL or no font, or a test option cannot be
+// honoured.
 int run_game(const GameOptions& options);
 
 // Milliseconds since the process started (for start-up timing).

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/config.h"
+#include "app/config_in_force.h"
 #include "app/game_loop.h"
 #include "app/options.h"
 #include "app/progress_report.h"
@@ -9,29 +10,41 @@
 #include "app/run_context.h"
 #include "app/sim.h"
 #include "app/window_memory.h"
+#include "platform/core/log.h"
 
 int main(int argc, char** argv) {
-  kick::app::Options options;
-  if (auto code = kick::app::parse(argc, argv, options)) return *code;
-  if (options.command == "sim") return kick::app::run_sim(options.sim);
-  if (options.command == "render-bench") return run_render_bench(options.bench_frames, options.bench_screenshot);
-  auto context = kick::app::RunContext::open(options.data_dir, "kickabout");
-  if (!context) return 1;
-  if (options.command == "progress") return kick::app::print_progress(stdout);
+  using namespace kick::app;
+  Options options;
+  if (auto code = parse(argc, argv, options)) return *code;
+  kick::log::set_verbose(options.verbose);
+  if (options.print_config) {
+    // The problems of the file are what the user asked to see.
+    kick::log::set_all_to_stderr(true);
+    print_config(stdout, config_in_force(options), config_path(options.config));
+    return 0;
+  }
+  if (options.command == "sim") return run_sim(options.sim);
+  if (options.command == "render-bench")
+    return run_render_bench(options.bench_frames, options.bench_screenshot);
+  int code = kExitFailed;
+  if (options.command == "progress") {
+    std::string note;
+    auto context = RunContext::open_to_read(options.data_dir, "kickabout progress", &note, &code);
+    return context ? print_progress(stdout, note) : code;
+  }
+  auto context = RunContext::open(options.data_dir, "kickabout", &code);
+  if (!context) return code;
 
-  // The config file first, then what the command line says over it.
-  kick::app::GameOptions game;
-  game.config =
-      kick::app::load_config(kick::app::config_path(options.config), options.config.has_value());
-  game.window_width = options.window_given ? options.window_width : game.config.window_width;
-  game.window_height = options.window_given ? options.window_height : game.config.window_height;
+  GameOptions game;
+  game.config = config_in_force(options);
+  game.window_width = game.config.window_width;
+  game.window_height = game.config.window_height;
+  game.fullscreen = game.config.fullscreen;
+  game.match_minutes = game.config.match_minutes;
+  GameSettings::current() = settings_of(game.config);
   // The last window's size and place, unless the command line names a size.
   game.data_dir = context->data_dir();
-  if (!options.window_given) game.window_place = kick::app::load_window_place(game.data_dir);
-  game.fullscreen = options.fullscreen || game.config.fullscreen;
-  game.match_minutes = options.minutes.value_or(game.config.match_minutes);
-  GameSettings::current() = kick::app::settings_of(game.config);
-  GameSettings::current().match_minutes = game.match_minutes;
+  if (!options.window_given) game.window_place = load_window_place(game.data_dir);
   game.unthrottled = options.unthrottled;
   game.autoplay = options.autoplay;
   game.events = options.events;
@@ -42,5 +55,5 @@ int main(int argc, char** argv) {
   game.screenshots = options.screenshots;
   game.frames = options.frames;
   game.script = options.script;
-  return kick::app::run_game(game);
+  return run_game(game);
 }

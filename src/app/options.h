@@ -1,5 +1,13 @@
 #pragma once
 // The command line: the game, and the developer commands beside it.
+//
+// Exit codes, the same for every command:
+//   0  done
+//   1  it ran and failed, or cannot run here: no display or GL, the default data
+//      directory unusable, a file that could not be written, a simulated match that did
+//      not finish, saved progress that cannot be read
+//   2  the command line is wrong: an unknown option, a bad value, or a file or directory
+//      it names that cannot be used
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +18,9 @@
 #include "app/sim.h"
 
 namespace kick::app {
+
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
 
 struct Options {
   std::optional<std::string> data_dir;  // --data-dir
@@ -22,13 +33,15 @@ struct Options {
   bool fullscreen = false;
   bool unthrottled = false;                                  // --unthrottled
   bool autoplay = false;                                     // --autoplay
+  bool verbose = false;                                      // --verbose: diagnostics too
+  bool print_config = false;                                 // --print-config
   std::optional<int> minutes;                                // --minutes, for the game
   std::optional<std::string> events;                         // --events, for the game
   std::vector<std::pair<int64_t, std::string>> screenshots;  // --screenshot FRAME:PATH (tests)
   int64_t frames = 0;                                        // --frames N (tests); 0 plays on
   std::optional<std::string> script;                         // --script FILE (tests)
-  std::string command;  // "" the game, "progress", "sim", "render-bench"
-  SimOptions sim;       // for "sim"
+  std::string command;           // "" the game, "progress", "sim", "render-bench"
+  SimOptions sim;                // for "sim"
   int bench_frames = 600;        // for "render-bench": frames measured of each kind
   std::string bench_screenshot;  // for "render-bench": a PNG of the match, if given
 };

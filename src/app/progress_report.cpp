@@ -4,30 +4,50 @@
 
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/progression.h"
 
 namespace kick::app {
+namespace {
 
-int print_progress(std::FILE* out) {
+using PM = PlayerPrefsManager;
+
+std::string key(const char* prefix, int mode, int level) {
+  return prefix + std::to_string(mode) + std::to_string(level);
+}
+
+// Every level of the current mode with a stored score, 0 - 0 included.
+void print_levels(std::FILE* out, int mode) {
+  for (int level = progression::kCupCompleteLevel; level <= progression::kLastLevel; ++level) {
+    if (!PM::HasKey(key("SetLevelScoreOfMyTeam", mode, level)) &&
+        !PM::HasKey(key("SetLevelScoreOfOpponent", mode, level)))
+      continue;
+    fmt::print(out, "  level {}: {} - {}\n", level, PM::GetLevelScoreOfMyTeam(level),
+               PM::GetLevelScoreOfOpponent(level));
+  }
+}
+
+}  // namespace
+
+int print_progress(std::FILE* out, const std::string& note) {
+  if (!note.empty()) fmt::print(out, "{}\n", note);
   auto on_off = [](bool on) { return on ? "on" : "off"; };
-  fmt::print(out, "team: {}\n", PlayerPrefsManager::TeamName());
-  fmt::print(out, "music: {}, effects: {}, tutorial pending: {}\n", on_off(PlayerPrefsManager::GetMusicStatus()),
-             on_off(PlayerPrefsManager::GetSfxStatus()),
-             PlayerPrefsManager::GetCanShowTutorialStatus() ? "yes" : "no");
+  fmt::print(out, "team: \"{}\"\n", PM::TeamName());
+  fmt::print(out, "music: {}, effects: {}, tutorial pending: {}\n", on_off(PM::GetMusicStatus()),
+             on_off(PM::GetSfxStatus()), PM::GetCanShowTutorialStatus() ? "yes" : "no");
   const int saved_mode = Constants::CurrentMode;
+  Constants::CurrentMode = progression::kVsMode;
+  fmt::print(out, "friendly:\n");
+  print_levels(out, progression::kVsMode);
   const char* names[] = {"friendly", "championship", "world cup"};
-  for (int mode = 1; mode <= 2; ++mode) {
+  for (int mode : {progression::kChampionship, progression::kWorldCup}) {
     Constants::CurrentMode = mode;
-    int unlocked = PlayerPrefsManager::GetUnlockLevels();
-    int current = PlayerPrefsManager::CurrentLevel();
-    std::string country = PlayerPrefsManager::SelectedCountry();
-    fmt::print(out, "{}: {}% (levels 0-{} open{}), current level {}, country {}\n", names[mode],
-               static_cast<int>(unlocked * 0.125 * 100), std::min(unlocked, 7), unlocked >= 8 ? ", complete" : "",
-               current, country.empty() ? "not chosen" : country);
-    for (int level = 0; level < 8; ++level) {
-      int me = PlayerPrefsManager::GetLevelScoreOfMyTeam(level);
-      int op = PlayerPrefsManager::GetLevelScoreOfOpponent(level);
-      if (me || op) fmt::print(out, "  level {}: {} - {}\n", level, me, op);
-    }
+    const int unlocked = PM::GetUnlockLevels();
+    const std::string country = PM::SelectedCountry();
+    fmt::print(out, "{}: {} (levels 0-{} open{}), current level {}, country {}\n", names[mode],
+               progression::PercentLabel(progression::CompletionFraction(unlocked)),
+               std::min(unlocked, progression::kLastLevel), unlocked >= 8 ? ", complete" : "",
+               PM::CurrentLevel(), country.empty() ? "not chosen" : "\"" + country + "\"");
+    print_levels(out, mode);
   }
   Constants::CurrentMode = saved_mode;
   return 0;

@@ -14,10 +14,20 @@ namespace kick::app {
 
 class RunContext {
  public:
-  // `data_dir` or the default XDG one: made if missing, with the log file and the store in
-  // it. Null (after one line on stderr naming `program`) when it cannot be used.
+  // `data_dir` or the default XDG one: made if missing, with this run's log file and the
+  // store in it. A directory that cannot be written still serves, read only (the log then
+  // goes nowhere but stderr's share of it). Null, after one line on stderr naming
+  // `program`, when it is not a directory and cannot be made one; *exit_code then says
+  // whose fault that was (kExitUsage for a directory the user named).
   static std::unique_ptr<RunContext> open(const std::optional<std::string>& data_dir,
-                                          const char* program);
+                                          const char* program, int* exit_code = nullptr);
+  // For looking only: creates, rotates and moves nothing, keeps no log file (the log's
+  // lines go to stderr). With no saved progress there, a store in memory with the
+  // defaults; `*note` then says why. Null after one line on stderr when the directory is
+  // not there or the saved progress cannot be read (*exit_code as above).
+  static std::unique_ptr<RunContext> open_to_read(const std::optional<std::string>& data_dir,
+                                                  const char* program, std::string* note,
+                                                  int* exit_code);
   // No data directory at all: a store in memory that the run forgets, and no log file.
   static std::unique_ptr<RunContext> in_memory();
   ~RunContext();

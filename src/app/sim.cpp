@@ -99,14 +99,15 @@ double Share(double part, double whole) {
 
 }  // namespace
 
-MatchSummary run_match(const SimOptions& options, int index, RunState& run, EventFile* events_file) {
+MatchSummary run_match(const SimOptions& options, int index, RunState& run,
+                       EventFile* events_file) {
   MatchSummary summary;
   // Each match starts like a fresh run of the game (the saved progress carries on).
   run.reset();
   Engine engine(options.seed + static_cast<uint64_t>(index));
   auto& watch = engine.add_system<MatchWatch>(options.minutes);
   install_content(engine);
-  register_quick_match_start(engine);
+  register_quick_match_start(engine, options.mode);
   Autoplayer autoplayer;
   engine.set_input_source(&autoplayer);
 
@@ -191,7 +192,6 @@ int run_sim(const SimOptions& options) {
                                             ? RunContext::open(options.data_dir, "kickabout sim")
                                             : RunContext::in_memory();
   if (!context) return 2;
-  log::set_quiet(options.quiet);
   // Chosen here as it would be in the settings (and kept with the progress, when stored).
   if (options.difficulty) PlayerPrefsManager::SetDifficulty(*options.difficulty);
 
@@ -273,6 +273,11 @@ int run_sim(const SimOptions& options) {
   fmt::print("ball in play: {:.0f}% of the match time\n", 100.0 - Share(out_of_play, game_seconds));
 
   int code = unfinished ? 1 : 0;
+  // Results asked to be stored that are still waiting for the disk at the end are lost.
+  if (options.data_dir) {
+    PrefsStore& store = context->store();
+    if (store.unsaved_changes() > 0 && !store.retry_saving()) code = 1;
+  }
   if (std::string why; events && !events->finish(&why)) {
     std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
     return 2;

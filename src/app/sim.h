@@ -22,7 +22,7 @@ struct SimOptions {
   int minutes = 4;                      // the scene's GameMatchTime
   std::optional<std::string> events;    // JSON-lines event log
   std::optional<std::string> data_dir;  // saved progress; none: a store in memory
-  bool quiet = true;                    // diagnostic lines to the log only
+  int mode = 0;  // 0 friendlies; 1 or 2 a cup, each match its newest open level
   std::optional<Difficulty> difficulty;  // stored as the setting; none: the stored one
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time_to_live.h"
+#include "progress/game_settings.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
 
@@ -20,17 +21,18 @@ void AudioManager::awake() {
 
 void AudioManager::UpdateAudioStatus() {
   kick::AudioSource* playing = music ? music->get_component<kick::AudioSource>() : nullptr;
+  const GameSettings& settings = GameSettings::current();
   if (PlayerPrefsManager::GetMusicStatus()) {
-    musicVolume = 1;
+    musicVolume = settings.music_volume;
     // The "Music" entry sets the level whatever track is playing.
     if (playing)
       for (const AudioItem& item : AudioList)
-        if (item.name == "Music") playing->set_volume(item.volume);
+        if (item.name == "Music") playing->set_volume(item.volume * musicVolume);
   } else {
     musicVolume = 0;
     if (playing) playing->set_volume(0);
   }
-  sfxVolume = PlayerPrefsManager::GetSfxStatus() ? 1 : 0;
+  sfxVolume = PlayerPrefsManager::GetSfxStatus() ? settings.effects_volume : 0;
 }
 
 int AudioManager::randomClip(const AudioItem& item) {

@@ -34,8 +34,8 @@ class AudioManager : public kick::Behaviour {
 
   std::vector<AudioItem> AudioList;     // the sound table, searched in order
   kick::Ref<kick::AudioSource> source;  // plays every non-positional effect
-  float musicVolume = 1;                // 1 with music on, 0 off
-  float sfxVolume = 1;                  // 1 with effects on, 0 off
+  float musicVolume = 1;                // the config's music volume with music on, 0 off
+  float sfxVolume = 1;                  // the config's effects volume with effects on, 0 off
   kick::Ref<kick::GameObject> music;    // the object playing the newest music
 
  private:

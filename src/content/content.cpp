@@ -6,6 +6,7 @@
 #include "content/match_screens.h"
 #include "content/menu_scene.h"
 #include "content/popup_content.h"
+#include "menus/saving_notice.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/value_motion.h"
 #include "platform/audio/sound.h"
@@ -20,6 +21,7 @@ void install_content(kick::Engine& engine) {
   kick::SoundSystem::of(engine);
   kick::ValueMotions::of(engine);
   kick::AnimationSystem::of(engine);
+  if (!engine.system<SavingNotice>()) engine.add_system<SavingNotice>();
   register_audio_content(engine);
   register_popup_content(engine);
   register_match_resources(engine);

@@ -122,7 +122,7 @@ void InGameState_Script::awake() {
 void InGameState_Script::start() {
   const std::string local = PlayerPrefsManager::GetString(PlayerPrefsManager::kLocalKitKey, "");
   const std::string visit = PlayerPrefsManager::GetString(PlayerPrefsManager::kVisitKitKey, "");
-  kick::log_line("my team = " + local + "  oponent" + visit);
+  kick::log_debug("my team = " + local + "  oponent" + visit);
 
   players = match_tags::Roster(engine(), match_tags::kUserTeam);
   oponents = match_tags::Roster(engine(), match_tags::kRivalTeam);

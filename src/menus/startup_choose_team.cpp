@@ -35,11 +35,14 @@ void StartupChooseTeam::SelectButton() {
     return;
   }
   done_ = true;
-  PlayerPrefsManager::SetSelectedCountry(TeamName);
+  {
+    PlayerPrefsManager::Transaction country_chosen;
+    PlayerPrefsManager::SetSelectedCountry(TeamName);
+    PlayerPrefsManager::SetStartupChooseTeamStatus(false);
+  }
   menus::PlaySfx("Play");
   if (MenuAnimator) MenuAnimator->play(kick::ScreenAnimator::kHide);
   menus::RemoveScreen(*this, kCloseDelay);
-  PlayerPrefsManager::SetStartupChooseTeamStatus(false);
   Constants::SelectedCountry = PlayerPrefsManager::SelectedCountry();
   if (LevelSelection* levels = LevelSelection::instance.get()) levels->setMyTeamFlag();
 }

@@ -22,9 +22,14 @@ void StartupTeamName::OkButton() {
   }
   done_ = true;
   menus::PlaySfx("Play");
-  // Exactly as typed: a name of spaces is a name.
-  PlayerPrefsManager::SetTeamName(name);
+  {
+    // The name and "named" together: a kill in between must not ask again for a name
+    // already stored, nor skip the question with none.
+    PlayerPrefsManager::Transaction naming;
+    // Exactly as typed: a name of spaces is a name.
+    PlayerPrefsManager::SetTeamName(name);
+    PlayerPrefsManager::SetStartupTeamNameStatus(false);
+  }
   if (MenuEm) MenuEm->Close();
   menus::RemoveScreen(*this, kCloseDelay);
-  PlayerPrefsManager::SetStartupTeamNameStatus(false);
 }

@@ -270,7 +270,7 @@ bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script
   float cosine = std::clamp(glm::dot(facing, direction), -1.0f, 1.0f);
   float angle = std::acos(cosine) * kDegreesPerRadian;
   float speed = glm::length(velocity);
-  if (low) kick::log_line(fmt::format("det {} speed {}", angle, speed));
+  if (low) kick::log_debug(fmt::format("det {} speed {}", angle, speed));
 
   if (!(angle > kDiveAngle && speed > kDiveMinSpeed && body && !body->is_kinematic())) return false;
   bool left = volume.compare_tag(match_tags::kDiveLeft);
@@ -280,7 +280,7 @@ bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script
       left ? (low ? K::JUMP_LEFT_DOWN : K::JUMP_LEFT) : (low ? K::JUMP_RIGHT_DOWN : K::JUMP_RIGHT);
   keeper.state = next;
   keeper.anim().play(dive_of(next)->clip);
-  if (!low) kick::log_line(left ? "Left" : "Right");
+  if (!low) kick::log_debug(left ? "Left" : "Right");
   return true;
 }
 

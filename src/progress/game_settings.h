@@ -25,6 +25,8 @@ struct AdsConfig {
 
 struct GameSettings {
   int match_minutes = 4;           // the referee's match length parameter
+  float music_volume = 1;          // 0 to 1, of the music's own level while the music is on
+  float effects_volume = 1;        // 0 to 1, the same for the effects
   std::string privacy_policy_url;  // the main menu's privacy-policy link
   std::string social_page_url;     // the main menu's social-network page
   AdsConfig ads;                   // the ads and promoted-games deployment values

@@ -4,6 +4,7 @@
 
 #include "platform/store/prefs_store.h"
 #include "progress/constants.h"
+#include "progress/progression.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ kick::PrefsStore& PlayerPrefsManager::Store() {
 }
 
 std::string PlayerPrefsManager::TeamName() {
-  return Store().get_string("TeamName", "My Team");
+  return Store().get_text("TeamName", "My Team", kTeamNameLimit);
 }
 void PlayerPrefsManager::SetTeamName(const std::string& name) {
   Store().set_string("TeamName", name);
 }
 std::string PlayerPrefsManager::SelectedCountry() {
-  return Store().get_string(Key("SelectedCountry", Mode()), "");
+  return Store().get_text(Key("SelectedCountry", Mode()), "", kMaxStoredText);
 }
 void PlayerPrefsManager::SetSelectedCountry(const std::string& country) {
   Store().set_string(Key("SelectedCountry", Mode()), country);
@@ -96,13 +97,14 @@ void PlayerPrefsManager::SetDifficulty(Difficulty difficulty) {
 }
 
 int PlayerPrefsManager::CurrentLevel() {
-  return Store().get_int(Key("CurrentLevel", Mode()), 0);
+  return Store().get_int(Key("CurrentLevel", Mode()), 0, progression::kCupCompleteLevel,
+                         progression::kLastLevel);
 }
 void PlayerPrefsManager::SetCurrentLevel(int level) {
   Store().set_int(Key("CurrentLevel", Mode()), level);
 }
 int PlayerPrefsManager::GetUnlockLevels() {
-  return Store().get_int(Key("UnlockLevels", Mode()), 0);
+  return Store().get_int(Key("UnlockLevels", Mode()), 0, 0, progression::kLevelsPerCup);
 }
 void PlayerPrefsManager::SetUnlockLevels(int count) {
   Store().set_int(Key("UnlockLevels", Mode()), count);
@@ -124,14 +126,14 @@ void PlayerPrefsManager::SetLevelScoreOfOpponent(int LevelNo, int goals) {
   Store().set_int(Key("SetLevelScoreOfOpponent", Mode(), LevelNo), goals);
 }
 int PlayerPrefsManager::GetLevelScoreOfMyTeam(int LevelNo) {
-  return Store().get_int(Key("SetLevelScoreOfMyTeam", Mode(), LevelNo), 0);
+  return Store().get_int(Key("SetLevelScoreOfMyTeam", Mode(), LevelNo), 0, 0, kMaxGoals);
 }
 int PlayerPrefsManager::GetLevelScoreOfOpponent(int LevelNo) {
-  return Store().get_int(Key("SetLevelScoreOfOpponent", Mode(), LevelNo), 0);
+  return Store().get_int(Key("SetLevelScoreOfOpponent", Mode(), LevelNo), 0, 0, kMaxGoals);
 }
 
 std::string PlayerPrefsManager::GetString(std::string_view key, std::string_view fallback) {
-  return Store().get_string(key, fallback);
+  return Store().get_text(key, fallback, kMaxStoredText);
 }
 void PlayerPrefsManager::SetString(std::string_view key, std::string_view value) {
   Store().set_string(key, value);

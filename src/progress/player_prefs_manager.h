@@ -10,11 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/prefs_store.h"
 #include "progress/difficulty.h"
-
-namespace kick {
-class PrefsStore;
-}
 
 class PlayerPrefsManager {
  public:
@@ -27,11 +24,27 @@ class PlayerPrefsManager {
   // the result screen's labels in the display face.
   static constexpr int kTeamNameLimit = 16;
 
+  // What a stored value may be when it is read back; anything else reads as the default
+  // (with one log line), so a hand-edited file cannot put a level or a score out of reach.
+  static constexpr int kMaxGoals = 999;
+  static constexpr int kMaxStoredText = 64;  // characters of a country or a kit colour
+
   // Routes every accessor to `store` (not owned; must outlive the binding). With none
   // bound, or after Bind(nullptr), a store in memory for the whole process is used.
   static void Bind(kick::PrefsStore* store);
   static kick::PrefsStore& Store();
 
+  // Everything stored while one of these lives is committed together, when the outermost
+  // ends: one user action, one transaction.
+  class Transaction {
+   public:
+    Transaction() : transaction_(Store()) {}
+
+   private:
+    kick::PrefsStore::Transaction transaction_;  // on the store bound when it began
+  };
+
+  // At most kTeamNameLimit printable characters, whatever the file holds.
   static std::string TeamName();
   static void SetTeamName(const std::string& name);
   static std::string SelectedCountry();  // of the current mode
@@ -68,7 +81,8 @@ class PlayerPrefsManager {
   static int GetLevelScoreOfMyTeam(int LevelNo);
   static int GetLevelScoreOfOpponent(int LevelNo);
 
-  // Raw access for keys without an accessor ("Local", "Visit").
+  // Raw access for keys without an accessor ("Local", "Visit"); strings read back as at
+  // most kMaxStoredText printable characters.
   static std::string GetString(std::string_view key, std::string_view fallback);
   static void SetString(std::string_view key, std::string_view value);
   static int GetInt(std::string_view key, int fallback);

@@ -50,6 +50,8 @@ void SetCupLevelCount() {
 }
 
 void RecordResult(int me, int op) {
+  // The score pair, the unlock and the completion land together or not at all.
+  PlayerPrefsManager::Transaction whole_result;
   const int played = Constants::CurrentLevel;
   if (me > op && IsCupMode(Constants::CurrentMode)) {
     const int unlocked = PlayerPrefsManager::GetUnlockLevels();
@@ -71,6 +73,7 @@ void RecordResult(int me, int op) {
 
 void UnlockNextLevel() {
   if (!IsCupMode(Constants::CurrentMode)) return;
+  PlayerPrefsManager::Transaction unlock_and_select;
   const int unlocked = PlayerPrefsManager::GetUnlockLevels();
   if (unlocked > kLastLevel || Constants::CurrentLevel == kCupCompleteLevel) return;
   PlayerPrefsManager::SetUnlockLevels(std::min(unlocked + 1, kLastLevel));

@@ -54,6 +54,8 @@ class InputScript {
  public:
   // Nothing (with *error naming the line) when the text has a line it cannot read.
   static std::optional<InputScript> parse(std::string_view text, std::string* error);
+  static constexpr long kMaxBytes = 16L << 20;
+  // The same for a regular file of at most kMaxBytes (a FIFO or a directory is refused).
   static std::optional<InputScript> load(const std::string& path, std::string* error);
 
   // Pushes the events due before frame `frame` to `window` (null: no window, as in

@@ -82,6 +82,11 @@ int index_of(Key k) {
   return static_cast<int>(k);
 }
 
+// The engine key each action's main key presses, in KeyBindings' order.
+constexpr Key kActionKeys[KeyBindings::kActions] = {Key::Space, Key::LeftControl, Key::Escape,
+                                                    Key::F11,   Key::W,           Key::S,
+                                                    Key::A,     Key::D};
+
 // The stick's travel past the dead zone, rescaled to reach 1 at the rim.
 Vec2 past_dead_zone(float x, float y) {
   const float m = std::sqrt(x * x + y * y);
@@ -121,6 +126,20 @@ float key_axis(bool negative, bool positive) {
 
 }  // namespace
 
+SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+  for (const KeyBinding& b : kKeys) keys_.push_back({b.scancode, b.key, b.holder});
+}
+
+void SdlInput::set_bindings(const KeyBindings& bindings) {
+  for (int action = 0; action < KeyBindings::kActions; ++action) {
+    const SDL_Scancode code = SDL_GetScancodeFromName(bindings.keys[action].c_str());
+    if (code == SDL_SCANCODE_UNKNOWN) continue;
+    for (KeyRoute& route : keys_)
+      if (route.key == kActionKeys[action] && route.holder == kMainKey) route.scancode = code;
+    if (action == KeyBindings::fullscreen) fullscreen_key_ = code;
+  }
+}
+
 SdlInput::~SdlInput() {
   for (auto& [id, pad] : pads_)
     if (pad.controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
@@ -142,7 +161,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     case SDL_KEYUP:
       if (event.key.repeat) break;
       if (event.type == SDL_KEYDOWN) input.set_device(Device::Keyboard);
-      for (const KeyBinding& b : kKeys)
+      for (const KeyRoute& b : keys_)
         if (b.scancode == event.key.keysym.scancode)
           hold(input, b.key, keyboard_[index_of(b.key)], b.holder, event.type == SDL_KEYDOWN);
       break;

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "window/key_bindings.h"
 
 struct SDL_Window;
 
@@ -31,7 +33,7 @@ class SdlInput : public InputSource {
   static constexpr float kStickRelease = 0.35f;   // and where it lets go again
 
   // With a window, mouse positions are scaled from its coordinates to drawable pixels.
-  explicit SdlInput(SDL_Window* window = nullptr) : window_(window) {}
+  explicit SdlInput(SDL_Window* window = nullptr);
   ~SdlInput() override;
 
   // Drains SDL's queue into `input`, handing every event to `on_event` afterwards.
@@ -43,10 +45,20 @@ class SdlInput : public InputSource {
   // True from a controller's button or stick until the next mouse or finger press.
   bool gamepad_in_use() const { return gamepad_in_use_; }
 
+  // Moves the actions' keys (already checked: known to SDL, no menu key, none twice).
+  void set_bindings(const KeyBindings& bindings);
+  // The key that toggles full screen, for the loop that does it.
+  SDL_Scancode fullscreen_key() const { return fullscreen_key_; }
+
   std::function<void(const SDL_Event&)> on_event;  // the loop's look at quit, window events, F11
 
  private:
   using Holds = std::array<uint32_t, static_cast<int>(Key::Count)>;  // holder bits per key
+  struct KeyRoute {
+    SDL_Scancode scancode;  // by position, so WASD stays WASD on any layout
+    Key key;                // the engine's key it presses
+    uint32_t holder;        // which of the keys with one meaning it is
+  };
   struct Pad {
     void* controller = nullptr;      // SDL_GameController, when opened here
     float stick_x = 0, stick_y = 0;  // left stick, -1..1, y pointing down
@@ -67,6 +79,8 @@ class SdlInput : public InputSource {
   void lose_focus(Input& input);
 
   SDL_Window* window_;              // for the mouse's scale to pixels; may be null
+  std::vector<KeyRoute> keys_;      // the keyboard's keys and what they press
+  SDL_Scancode fullscreen_key_ = SDL_SCANCODE_F11;
   Holds keyboard_{};                // which keyboard keys hold each engine key
   std::map<int, Pad> pads_;         // by joystick instance id
   std::map<int64_t, int> fingers_;  // SDL finger id → engine finger id

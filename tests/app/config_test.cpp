@@ -36,7 +36,10 @@ TEST(Config, EveryKeyIsRead) {
     "ads_keyword": "football",
     "promoted_games_feed_url": "https://example.org/feed.json",
     "store_page_url": "https://store.example.org/details?id=",
-    "own_package_id": "org.example.kickabout"
+    "own_package_id": "org.example.kickabout",
+    "music_volume": 30, "effects_volume": 0,
+    "keys": {"pass": "p", "shoot": "left alt", "pause": "F10", "fullscreen": "F",
+             "up": "I", "down": "K", "left": "J", "right": "L"}
   })",
                                 "cfg.json", lines.report());
   EXPECT_TRUE(lines.said.empty()) << lines.said.front();
@@ -54,6 +57,11 @@ TEST(Config, EveryKeyIsRead) {
   EXPECT_EQ(c.promoted_games_feed_url, "https://example.org/feed.json");
   EXPECT_EQ(c.store_page_url, "https://store.example.org/details?id=");
   EXPECT_EQ(c.own_package_id, "org.example.kickabout");
+  EXPECT_EQ(c.music_volume, 30);
+  EXPECT_EQ(c.effects_volume, 0);
+  EXPECT_EQ(c.keys.keys, (std::array<std::string, window::KeyBindings::kActions>{
+                             "P", "Left Alt", "F10", "F", "I", "K", "J", "L"}));
+  EXPECT_FLOAT_EQ(settings_of(c).music_volume, 0.3f);
 
   const Config defaults = parse_config("{}", "cfg.json", lines.report());
   EXPECT_TRUE(lines.said.empty());
@@ -62,6 +70,9 @@ TEST(Config, EveryKeyIsRead) {
   EXPECT_FALSE(defaults.fullscreen);
   EXPECT_EQ(defaults.match_minutes, 4);
   EXPECT_EQ(defaults.privacy_policy_url, "");
+  EXPECT_EQ(defaults.music_volume, 100);
+  EXPECT_EQ(defaults.keys.keys[window::KeyBindings::pass], "Space");
+  EXPECT_TRUE(defaults.origin.empty());
 }
 
 TEST(Config, ABadValueCostsOneLineAndOnlyThatKeysDefault) {
@@ -76,7 +87,7 @@ TEST(Config, ABadValueCostsOneLineAndOnlyThatKeysDefault) {
       {R"({"match_minutes": 91})", "\"match_minutes\" is 91, not within 1..90"},
       {R"({"fullscreen": "yes"})", "\"fullscreen\" is not true or false"},
       {R"({"window": [1920, 1080]})", "\"window\" is not an object"},
-      {R"({"window": {"width": 50}})", "\"window.width\" is 50, not within 200..8192"},
+      {R"({"window": {"width": 50}})", "\"window.width\" is 50, not within 160..8192"},
       {R"({"window": {"height": true}})", "\"window.height\" is not a whole number"},
       {R"({"privacy_policy_url": 12})", "\"privacy_policy_url\" is not a string"},
       {R"({"privacy_policy_url": "javascript:void"})",
@@ -90,8 +101,22 @@ TEST(Config, ABadValueCostsOneLineAndOnlyThatKeysDefault) {
       {R"({"ad_unit_ids": "x"})", "\"ad_unit_ids\" is not an object"},
       {R"({"ad_unit_ids": {"banner": 3}})", "\"ad_unit_ids.banner\" is not a string"},
       {R"({"colour": "red"})", "unknown key \"colour\" ignored"},
+      {R"({"colour": "red", "colour": "blue"})", "unknown key \"colour\" ignored"},
       {R"({"window": {"depth": 3}})", "unknown key \"window.depth\" ignored"},
+      // A key as the file spells it could drive the terminal; it is shown without that.
+      {R"({"\u001b]0;owned\u0007\u001b[2J": 1})", "unknown key \"]0;owned[2J\" ignored"},
       {R"({"ad_unit_ids": {"video": "v"}})", "unknown key \"ad_unit_ids.video\" ignored"},
+      {R"({"music_volume": 101})", "\"music_volume\" is 101, not within 0..100"},
+      {R"({"effects_volume": -1})", "\"effects_volume\" is -1, not within 0..100"},
+      {R"({"match_minutes": 18446744073709551615})", "is 18446744073709551615, not within 1..90"},
+      {R"({"keys": ["Space"]})", "\"keys\" is not an object like {\"pass\": \"Space\""},
+      {R"({"keys": {"pass": "Hyper Space"}})", "\"keys.pass\" is not the name of a key"},
+      {R"({"keys": {"pass": ""}})", "\"keys.pass\" is not the name of a key"},
+      {R"({"keys": {"shoot": "Return"}})", "\"keys.shoot\" \"Return\" is kept for the menus"},
+      {R"({"keys": {"up": "Up"}})", "\"keys.up\" \"Up\" is kept for the menus"},
+      {R"({"keys": {"shoot": "Space"}})",
+       "\"keys.shoot\" \"Space\" is already the key of \"keys.pass\""},
+      {R"({"keys": {"jump": "J"}})", "unknown key \"keys.jump\" ignored"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -104,6 +129,7 @@ TEST(Config, ABadValueCostsOneLineAndOnlyThatKeysDefault) {
     ASSERT_EQ(lines.said.size(), 1u);
     EXPECT_EQ(lines.said[0].rfind("config /etc/k/config.json: ", 0), 0u) << lines.said[0];
     EXPECT_NE(lines.said[0].find(c.says), std::string::npos) << lines.said[0];
+    EXPECT_EQ(lines.said[0].find('\x1b'), std::string::npos) << lines.said[0];
     if (!has_keyword) {
       EXPECT_EQ(got.ads_keyword, "kept");
     }
@@ -125,6 +151,8 @@ TEST(Config, AMalformedFileSaysWhereItBrokeAndGivesEveryDefault) {
       {"", "not valid JSON at line 1, column 1"},
       {"[1, 2]", "not a JSON object"},
       {"\"just a string\"", "not a JSON object"},
+      {"{\"music_volume\": 1e400}", "cannot be read (number overflow"},
+      {"{\"ads_keyword\": \x1b[2J}", "not valid JSON at line 1, column 17"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -134,6 +162,7 @@ TEST(Config, AMalformedFileSaysWhereItBrokeAndGivesEveryDefault) {
     EXPECT_NE(lines.said[0].find("config cfg.json: "), std::string::npos) << lines.said[0];
     EXPECT_NE(lines.said[0].find(c.says), std::string::npos) << lines.said[0];
     EXPECT_NE(lines.said[0].find("using the defaults"), std::string::npos) << lines.said[0];
+    EXPECT_EQ(lines.said[0].find('\x1b'), std::string::npos) << lines.said[0];
     EXPECT_EQ(got.match_minutes, 4);
   }
 }
@@ -147,6 +176,25 @@ class ConfigFile : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
 };
+
+// Two actions on one key: the one the file moved gives way, whichever order they come in,
+// and a swap of two keys is fine.
+TEST(Config, KeysNeverShareAndASwapIsFine) {
+  Lines lines;
+  Config c =
+      parse_config(R"({"keys": {"pass": "Left Ctrl", "shoot": "Space"}})", "c", lines.report());
+  EXPECT_TRUE(lines.said.empty()) << lines.said.front();
+  EXPECT_EQ(c.keys.keys[window::KeyBindings::pass], "Left Ctrl");
+  EXPECT_EQ(c.keys.keys[window::KeyBindings::shoot], "Space");
+
+  c = parse_config(R"({"keys": {"right": "W"}})", "c", lines.report());
+  ASSERT_EQ(lines.said.size(), 1u);
+  EXPECT_NE(lines.said[0].find("\"keys.right\" \"W\" is already the key of \"keys.up\""),
+            std::string::npos)
+      << lines.said[0];
+  EXPECT_EQ(c.keys.keys[window::KeyBindings::right], "D");
+  EXPECT_EQ(c.origin.count("keys.right"), 0u);
+}
 
 TEST_F(ConfigFile, OnlyARegularFileOfAtMostAMegabyteIsRead) {
   const fs::path good = dir / "config.json";
@@ -174,11 +222,14 @@ TEST_F(ConfigFile, OnlyARegularFileOfAtMostAMegabyteIsRead) {
   }
   std::ofstream(locked) << "{}";
   fs::permissions(locked, fs::perms::none);
+  const fs::path loop = dir / "loop.json";
+  fs::create_symlink("loop.json", loop);
   std::vector<Case> cases = {{dir, "not a regular file"}, {big, "larger than 1048576 bytes"}};
 #ifndef __EMSCRIPTEN__
   // Under node the web build's file layer shows a FIFO as a plain empty file (and a page
-  // has no FIFOs at all).
+  // has no FIFOs at all), nor does it follow links the way the system does.
   cases.push_back({fifo, "not a regular file"});
+  cases.push_back({loop, "Too many levels of symbolic links"});
 #endif
   if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});  // root reads anything
   for (const Case& c : cases) {

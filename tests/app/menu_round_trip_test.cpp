@@ -91,7 +91,10 @@ TEST_F(RoundTrip, TenMatchesAndBackLeakNothing) {
   std::printf("objects %zu -> %zu, resident %ld -> %ld kB\n", first_objects, last_objects,
               first_memory, last_memory);
   EXPECT_LE(last_objects, first_objects * 105 / 100);
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer holds freed memory back on purpose; its own leak check stands in.
   EXPECT_LE(last_memory, first_memory * 105 / 100);
+#endif
 }
 
 }  // namespace

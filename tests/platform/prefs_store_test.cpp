@@ -1,5 +1,6 @@
 #include "platform/store/prefs_store.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -189,6 +190,184 @@ TEST(PrefsStore, EveryReturnedWriteSurvivesSigkill) {
   EXPECT_GE(std::stoul(sqlite_cli(path, "SELECT count(*) FROM prefs")), reported.size());
 }
 
+// Pairs written in one transaction each while the child is killed at random moments:
+// the file never holds half of a pair, nor misses a pair the child saw committed.
+TEST(PrefsStore, ATransactionLandsWholeOrNotAtAllWhenKilled) {
+  SKIP_ON_WEB("kills a writer in another process (fork)");
+  std::mt19937 rng(12);
+  for (int round = 0; round < 20; ++round) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      auto store = PrefsStore::open(path);
+      for (int i = 1;; ++i) {
+        {
+          PrefsStore::Transaction pair(*store);
+          store->set_int("mine", i);
+          store->set_string("note", "match " + std::to_string(i));
+          store->set_int("theirs", i);
+        }
+        if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+      }
+    }
+    close(fds[1]);
+    const int kill_after = 1 + static_cast<int>(rng() % 200);
+    int last = 0, i;
+    while (read(fds[0], &i, sizeof i) == sizeof i) {
+      last = i;
+      if (i == kill_after) kill(child, SIGKILL);
+    }
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+
+    const std::string row = sqlite_cli(
+        path,
+        "SELECT (SELECT int_value FROM prefs WHERE key = 'mine') || ',' || (SELECT text_value "
+        "FROM prefs WHERE key = 'note') || ',' || (SELECT int_value FROM prefs WHERE key = "
+        "'theirs')");
+    const int stored = std::stoi(row);
+    EXPECT_EQ(row, fmt::format("{},match {},{}", stored, stored, stored)) << "round " << round;
+    EXPECT_GE(stored, last) << "a commit the child saw returned was lost";
+    EXPECT_EQ(sqlite_cli(path, "PRAGMA integrity_check"), "ok");
+  }
+}
+
+TEST(PrefsStore, ATransactionIsSeenInsideAtOnceAndOutsideOnlyWhenTheOutermostEnds) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  auto store = PrefsStore::open(path);
+  store->set_int("mine", 1);
+  {
+    PrefsStore::Transaction outer(*store);
+    store->set_int("mine", 2);
+    {
+      PrefsStore::Transaction inner(*store);
+      store->set_string("mine", "two");  // the other type replaces it, inside too
+      store->set_int("theirs", 5);
+    }
+    EXPECT_EQ(store->get_string("mine", "-"), "two");
+    EXPECT_EQ(store->get_int("mine", -1), -1);
+    EXPECT_TRUE(store->has_key("theirs"));
+    EXPECT_EQ(stored(path, "mine"), "int:1") << "the inner end committed";
+    EXPECT_EQ(stored(path, "theirs"), "");
+  }
+  EXPECT_EQ(stored(path, "mine"), "string:two");
+  EXPECT_EQ(stored(path, "theirs"), "int:5");
+}
+
+TEST(PrefsStore, ReadsAreBoundedAndCheckedWithOneLineAKey) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  auto store = PrefsStore::open(path);
+  struct IntCase {
+    int stored, expected;
+  };
+  for (const IntCase& c : {IntCase{0, 0}, IntCase{8, 8}, IntCase{-1, 3}, IntCase{9, 3},
+                           IntCase{INT_MIN, 3}, IntCase{INT_MAX, 3}}) {
+    store->set_int("UnlockLevels1", c.stored);
+    EXPECT_EQ(store->get_int("UnlockLevels1", 3, 0, 8), c.expected) << c.stored;
+  }
+  struct TextCase {
+    std::string stored, expected;
+  };
+  const std::string long_name(100000, 'W');
+  for (const TextCase& c : {
+           TextCase{"Los Pibes", "Los Pibes"},
+           TextCase{"   ", "   "},
+           TextCase{"\u00F1and\u00FA Ca\u00F1ada FC 2024", "\u00F1and\u00FA Ca\u00F1ada FC "},
+           TextCase{long_name, std::string(16, 'W')},
+           TextCase{"Evil\x1b[31mRED\x1b[0m\a", "Evil[31mRED[0m"},
+           TextCase{"bad\xff\xfe bytes", "bad bytes"},
+           TextCase{std::string("nul\0inside", 10), "nulinside"},
+       }) {
+    store->set_string("TeamName", c.stored);
+    EXPECT_EQ(store->get_text("TeamName", "My Team", 16), c.expected) << c.stored.substr(0, 40);
+  }
+  store->set_string("raw", long_name);
+  EXPECT_EQ(store->get_string("raw", "").size(), PrefsStore::kMaxTextBytes);
+
+  LogCapture log;
+  PrefsStore::open(path).swap(store);
+  for (int i = 0; i < 3; ++i) {
+    store->get_int("UnlockLevels1", 0, 0, 8);
+    store->get_text("TeamName", "", 16);
+  }
+  EXPECT_EQ(log.count("\"UnlockLevels1\""), 1) << log.lines().size();
+  EXPECT_EQ(log.count("\"TeamName\""), 1);
+}
+
+// Two copies start on one damaged file; the second is held between finding the damage and
+// moving the file aside, while the first moves it, starts afresh and stores a result.
+TEST(PrefsStore, TwoStartsOnADamagedFileMoveItAsideOnce) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  write_file(path, random_bytes(8192, 7));
+  bool first_ran = false;
+  PrefsStore::set_damage_hook([&] {
+    if (first_ran) return;
+    first_ran = true;
+    auto first = PrefsStore::open(path);
+    PrefsStore::Transaction result(*first);
+    first->set_int("SetLevelScoreOfMyTeam00", 3);
+    first->set_int("SetLevelScoreOfOpponent00", 1);
+  });
+  LogCapture log;
+  auto second = PrefsStore::open(path);
+  PrefsStore::set_damage_hook(nullptr);
+  ASSERT_TRUE(first_ran);
+  EXPECT_TRUE(second->persistent());
+  EXPECT_EQ(second->get_int("SetLevelScoreOfMyTeam00", -1), 3);
+  EXPECT_EQ(second->get_int("SetLevelScoreOfOpponent00", -1), 1);
+  EXPECT_EQ(moved_aside(dir.path(), "prefs.db.corrupt-").size(), 1u);
+  EXPECT_EQ(log.count("moved it to"), 1);
+  EXPECT_EQ(log.count("had replaced it already"), 1);
+  EXPECT_EQ(stored(path, "SetLevelScoreOfMyTeam00"), "int:3");
+}
+
+TEST(PrefsStore, OpeningToReadChangesNothing) {
+  TempDir dir;
+  std::string why;
+  EXPECT_EQ(PrefsStore::open_to_read(dir.file("prefs.db"), &why), nullptr);
+  EXPECT_EQ(why, "no such file");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  const std::string damaged = dir.file("damaged.db");
+  write_file(damaged, random_bytes(8192, 9));
+  EXPECT_EQ(PrefsStore::open_to_read(damaged, &why), nullptr);
+  EXPECT_NE(why.find("damaged"), std::string::npos) << why;
+  EXPECT_TRUE(moved_aside(dir.path(), "damaged.db.corrupt-").empty());
+
+  const std::string path = dir.file("prefs.db");
+  PrefsStore::open(path)->set_int("UnlockLevels1", 4);
+  auto names = [&] {
+    std::set<std::string> all;
+    for (auto& e : fs::directory_iterator(dir.path())) all.insert(e.path().filename().string());
+    return all;
+  };
+  const auto before = names();
+  {
+    auto reader = PrefsStore::open_to_read(path, &why);
+    ASSERT_NE(reader, nullptr) << why;
+    EXPECT_EQ(reader->get_int("UnlockLevels1", 0), 4);
+    reader->set_int("UnlockLevels1", 5);  // kept in memory only
+    EXPECT_EQ(reader->get_int("UnlockLevels1", 0), 5);
+  }
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(stored(path, "UnlockLevels1"), "int:4");
+
+  // While the game has it open, and with a journal not yet folded in.
+  auto game = PrefsStore::open(path);
+  game->set_int("UnlockLevels1", 6);
+  auto reader = PrefsStore::open_to_read(path, &why);
+  ASSERT_NE(reader, nullptr) << why;
+  EXPECT_EQ(reader->get_int("UnlockLevels1", 0), 6);
+}
+
 struct DamageCase {
   const char* name;
   std::string (*make)(const std::string& path);  // damages the file, returns its bytes
@@ -317,9 +496,10 @@ TEST(PrefsStore, UnusableLocationFallsBackToMemoryWithOneLogLine) {
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
-// A full disk, played by a file-size limit in a child process: writes fail with a single
-// log line, reads keep working, and the file is not mistaken for a damaged one.
-TEST(PrefsStore, FullDiskLogsOnceAndKeepsTheFile) {
+// A full disk, played by a file-size limit in a child process: the failing commits are
+// kept in memory and still read back, one log line says saving stopped, the file is not
+// mistaken for a damaged one, and everything is saved once the limit is lifted.
+TEST(PrefsStore, FullDiskKeepsChangesInMemoryAndSavesThemWhenSpaceReturns) {
   SKIP_ON_WEB("fills the disk in another process (fork, a file size limit)");
   TempDir dir;
   const std::string path = dir.file("prefs.db");
@@ -334,17 +514,18 @@ TEST(PrefsStore, FullDiskLogsOnceAndKeepsTheFile) {
     auto store = PrefsStore::open(path);
     LogCapture log;
     signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{256 * 1024, 256 * 1024};
+    rlimit limit{256 * 1024, RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
-    int failed = 0;
-    for (int i = 0; i < 300; ++i) {
-      std::string key = "big" + std::to_string(i);
-      store->set_string(key, std::string(3000, 'z'));
-      failed += !store->has_key(key);
-    }
-    if (failed == 0) _exit(11);              // the limit never bit
-    if (log.lines().size() != 1) _exit(12);  // one line for the whole run of failures
-    if (store->get_int("kept", 0) != 7) _exit(13);
+    for (int i = 0; i < 300; ++i)
+      store->set_string("big" + std::to_string(i), std::string(3000, 'z'));
+    if (store->saving() || store->unsaved_changes() == 0) _exit(11);       // the limit never bit
+    if (store->saving_stops() != 1 || log.lines().size() != 1) _exit(12);  // once for the run
+    if (store->get_string("big299", "") != std::string(3000, 'z')) _exit(13);
+    if (store->get_int("kept", 0) != 7) _exit(14);
+    if (store->retry_saving()) _exit(15);  // still no room
+    limit.rlim_cur = RLIM_INFINITY;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(16);
+    if (!store->retry_saving() || !store->saving() || store->unsaved_changes() != 0) _exit(17);
     _exit(0);
   }
   int status = 0;
@@ -357,6 +538,9 @@ TEST(PrefsStore, FullDiskLogsOnceAndKeepsTheFile) {
   EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(moved_aside(dir.path(), "prefs.db.corrupt-").empty());
   EXPECT_EQ(store->get_int("kept", 0), 7);
+  EXPECT_EQ(store->get_string("big0", ""), std::string(3000, 'z'));
+  EXPECT_EQ(store->get_string("big299", ""), std::string(3000, 'z'));
+  EXPECT_EQ(sqlite_cli(path, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

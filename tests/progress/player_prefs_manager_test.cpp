@@ -208,6 +208,50 @@ TEST_F(StoreTest, WithoutABoundStoreAProcessWideMemoryStoreServes) {
   EXPECT_EQ(sql("SELECT count(*) FROM prefs"), "0");
 }
 
+// A hand-edited or foreign file: whatever it holds, the game reads values it can use.
+TEST_F(StoreTest, HandEditedValuesReadAsTheDefaultOrWithinTheirBounds) {
+  struct Case {
+    const char* key;
+    int stored;
+    std::function<int()> read;
+    int expected;
+  };
+  Constants::CurrentMode = 1;
+  const Case cases[] = {
+      {"UnlockLevels1", -2147483647 - 1, PM::GetUnlockLevels, 0},
+      {"UnlockLevels1", 9, PM::GetUnlockLevels, 0},
+      {"UnlockLevels1", 8, PM::GetUnlockLevels, 8},
+      {"CurrentLevel1", 8, PM::CurrentLevel, 0},
+      {"CurrentLevel1", -2, PM::CurrentLevel, 0},
+      {"CurrentLevel1", -1, PM::CurrentLevel, -1},
+      {"SetLevelScoreOfMyTeam13", -5, [] { return PM::GetLevelScoreOfMyTeam(3); }, 0},
+      {"SetLevelScoreOfOpponent13", 100000, [] { return PM::GetLevelScoreOfOpponent(3); }, 0},
+      {"SetLevelScoreOfOpponent13", 12, [] { return PM::GetLevelScoreOfOpponent(3); }, 12},
+  };
+  for (const Case& c : cases) {
+    put(c.key, c.stored);
+    EXPECT_EQ(c.read(), c.expected) << c.key << " = " << c.stored;
+  }
+  sql("INSERT OR REPLACE INTO prefs (key, type, text_value) VALUES ('TeamName', 'string', "
+      "'\x1b]0;owned\x07' || printf('%.*c', 100000, 'W'))");
+  EXPECT_EQ(PM::TeamName(), "]0;owned" + std::string(PM::kTeamNameLimit - 8, 'W'));
+  PM::SetTeamName("Los Pibes");
+  EXPECT_EQ(PM::TeamName(), "Los Pibes");
+}
+
+TEST_F(StoreTest, OneTransactionHoldsEverythingItsScopeStores) {
+  const int commits = store_->commits();
+  {
+    PM::Transaction naming;
+    PM::SetTeamName("Los Pibes");
+    PM::SetStartupTeamNameStatus(false);
+    EXPECT_EQ(PM::TeamName(), "Los Pibes");
+    EXPECT_EQ(stored("TeamName"), "");
+  }
+  EXPECT_EQ(store_->commits(), commits + 1);
+  EXPECT_EQ(all_rows(), "StartupTeamNameStatus=int:1 TeamName=string:Los Pibes");
+}
+
 TEST(Constants, StartWithTheirProgramStartValues) {
   Constants::CurrentMode = 2;
   Constants::CurrentLevel = -1;

@@ -43,7 +43,9 @@ TEST_P(RecordResultTest, MovesTheCupAndStoresTheScoreUnderTheLevelPlayed) {
   SetCupLevelCount();
   EXPECT_EQ(Constants::totalLevelsInGame, c.mode == 0 ? 0 : 8);
 
+  const int commits = store_->commits();
   RecordResult(c.me, c.op);
+  EXPECT_EQ(store_->commits(), commits + 1) << "a result is one transaction";
   EXPECT_EQ(Constants::CurrentLevel, c.level_after);
   EXPECT_EQ(all_rows(), c.rows);
 }

@@ -159,6 +159,11 @@ RAW_FEEDS = {
 }
 
 
+# print() writes the text and its newline apart, so two threads answering at once could
+# put two requests on one line; the test counts lines.
+NOTE_LOCK = threading.Lock()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
@@ -173,7 +178,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
-        print("GET " + self.path, flush=True)
+        with NOTE_LOCK:
+            sys.stdout.write("GET " + self.path + "\n")
+            sys.stdout.flush()
         url = urlparse(self.path)
         path = url.path
         base = "http://127.0.0.1:%d" % self.server.server_address[1]

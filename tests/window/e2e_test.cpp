@@ -14,6 +14,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -79,8 +80,12 @@ class WindowE2E : public ::testing::Test {
 
   // The game in SDL's offscreen driver: a real GL context, no X server, no sound card.
   Outcome Offscreen(const std::string& args) {
-    return Shell("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + std::string(KICKABOUT_BINARY) +
-                 " --data-dir " + (dir_ / "data").string() + " " + args);
+    Outcome r = Shell("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
+                      std::string(KICKABOUT_BINARY) + " --data-dir " + (dir_ / "data").string() +
+                      " " + args);
+    // The run's record, which stderr leaves to the log file.
+    r.out += Slurp(dir_ / "data" / "kickabout.log");
+    return r;
   }
 
   fs::path dir_;
@@ -119,6 +124,7 @@ TEST_F(WindowE2E, OpenGlEs30ServesWhenDesktopGlFallsShort) {
   Outcome r = Shell("MESA_GL_VERSION_OVERRIDE=2.1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
                     std::string(KICKABOUT_BINARY) + " --data-dir " + dir_.string() +
                     " --frames 3 --screenshot 2:" + shot.string());
+  r.out += Slurp(dir_ / "kickabout.log");
   if (r.out.find("no OpenGL ES 3.0 context") != std::string::npos)
     GTEST_SKIP() << "no OpenGL ES 3.0 either: " << r.out;
   ASSERT_EQ(r.code, 0) << r.out;
@@ -204,7 +210,7 @@ TEST_F(WindowE2E, BadTestOptionsAreRefusedInOneLine) {
 
   r = Shell(std::string(KICKABOUT_BINARY) + " --screenshot shot.png");
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.out.find("--screenshot expects FRAME:PATH"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--screenshot: takes FRAME:PATH"), std::string::npos) << r.out;
 
   r = Offscreen("--frames 5 --screenshot 50:" + (dir_ / "late.png").string());
   EXPECT_NE(r.code, 0) << "a screenshot that never came is a failure";
@@ -233,7 +239,7 @@ TEST_F(WindowE2E, UnthrottledGivesTheSameFramesSooner) {
   std::printf("150 frames: %.2f s paced, %.2f s unthrottled\n", paced, fast);
 }
 
-TEST_F(WindowE2E, TheGameWritesTheEventLogToAFileOrStandardOutputButNoFifo) {
+TEST_F(WindowE2E, TheGameWritesTheEventLogToAFileAFifoOrStandardOutput) {
   const fs::path file = dir_ / "events.jsonl";
   std::ofstream(dir_ / "menus.txt") << ToTheMatch();
   Outcome r = Offscreen("--unthrottled --frames 330 --window 320x180 --script " +
@@ -259,13 +265,16 @@ TEST_F(WindowE2E, TheGameWritesTheEventLogToAFileOrStandardOutputButNoFifo) {
             std::string::npos)
       << r.out;
 
-  // A FIFO nobody reads would hang the game at start-up; it is refused in one line.
+  // A FIFO is written to as it is, once something reads it, and stays a FIFO.
   const fs::path fifo = dir_ / "events.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  r = Offscreen("--frames 3 --events " + fifo.string());
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("cannot write the events file " + fifo.string() + ": "), std::string::npos)
-      << r.out;
+  std::string through_fifo;
+  std::thread reader([&] { through_fifo = Slurp(fifo); });
+  r = Offscreen("--unthrottled --frames 3 --window 320x180 --events " + fifo.string());
+  reader.join();
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(through_fifo.find(R"("type":"scene")"), std::string::npos) << through_fifo;
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(WindowE2E, TheConfigFileSetsTheWindowAndTheCommandLineWins) {
@@ -320,7 +329,8 @@ std::vector<std::string> RunsOnASmallDisplay(const fs::path& dir,
   const fs::path script = dir / "small_display.sh";
   {
     std::ofstream out(script);
-    out << "GAME=\"env ALSOFT_DRIVERS=null " << KICKABOUT_BINARY << " --data-dir "
+    // --verbose: the run's record, the window's line among it, shows on stderr too.
+    out << "GAME=\"env ALSOFT_DRIVERS=null " << KICKABOUT_BINARY << " --verbose --data-dir "
         << (dir / "data").string() << "\"\n"
         << "for i in $(seq 1 20); do n=$((99 + RANDOM % 900)); [ -e /tmp/.X$n-lock ] && continue\n"
         << "  Xvfb :$n -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & x=$!; sleep 1\n"

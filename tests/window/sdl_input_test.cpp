@@ -193,6 +193,28 @@ TEST_F(SdlInputTest, ArrowsAndWasdDriveThePlatformAxes) {
   }
 }
 
+// The config file's keys: a moved action answers to its new key only, the arrows stay.
+TEST_F(SdlInputTest, BoundKeysReplaceTheDefaultsOfTheirActions) {
+  kick::window::KeyBindings bindings;
+  bindings.keys[kick::window::KeyBindings::pass] = "P";
+  bindings.keys[kick::window::KeyBindings::up] = "I";
+  bindings.keys[kick::window::KeyBindings::fullscreen] = "F";
+  input_.set_bindings(bindings);
+  EXPECT_EQ(input_.fullscreen_key(), SDL_SCANCODE_F);
+
+  frame({key(SDL_SCANCODE_P, true)});
+  EXPECT_TRUE(in().key(Key::Space));
+  frame({key(SDL_SCANCODE_P, false), key(SDL_SCANCODE_SPACE, true)});
+  EXPECT_FALSE(in().key(Key::Space));
+  frame({key(SDL_SCANCODE_SPACE, false), key(SDL_SCANCODE_I, true)});
+  EXPECT_EQ(in().axis("Vertical"), 1);
+  frame({key(SDL_SCANCODE_I, false), key(SDL_SCANCODE_W, true)});
+  EXPECT_EQ(in().axis("Vertical"), 0);
+  frame({key(SDL_SCANCODE_W, false), key(SDL_SCANCODE_UP, true)});
+  EXPECT_EQ(in().axis("Vertical"), 1);
+  frame({key(SDL_SCANCODE_UP, false)});
+}
+
 TEST_F(SdlInputTest, LeftMouseButtonIsFingerZeroFromTheBottomLeft) {
   frame({mouse(SDL_MOUSEMOTION, 10, 10)});
   EXPECT_EQ(in().touch_count(), 0) << "hovering is no touch";

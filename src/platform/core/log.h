@@ -1,6 +1,8 @@
 #pragma once
-// Diagnostic log lines: to stderr and, once a file is opened, to the log file in
-// the data directory. Tests can capture lines with a sink.
+// The run's log, in three kinds of line: diagnostics (log_debug) are kept only with
+// --verbose; the run's record (log_line, logf) goes to the log file; what the user must
+// see (log_user) goes to stderr as well. With --verbose every line goes to both. Tests see
+// every line, whatever its kind, through a sink.
 
 #include <fmt/format.h>
 
@@ -11,8 +13,10 @@
 
 namespace kick {
 
-// Writes one line (a newline is added).
+// Each writes one line (a newline is added).
 void log_line(std::string_view line);
+void log_user(std::string_view line);
+void log_debug(std::string_view line);
 
 template <class... Args>
 void logf(fmt::format_string<Args...> format, Args&&... args) {
@@ -20,10 +24,22 @@ void logf(fmt::format_string<Args...> format, Args&&... args) {
 }
 
 namespace log {
-// Appends every following line to `path` too; returns false (and says so on stderr) if it cannot.
-bool open_file(const std::string& path);
+// Runs' files kept beside the current one: "<path>.1" is the run before, and so on.
+inline constexpr int kKeptRuns = 3;
+// A run's file stops growing here, with one last line saying so.
+inline constexpr long kMaxFileBytes = 8L << 20;
+
+// Starts this run's file at `path`: the earlier runs' files move along ("<path>.1" ...),
+// and a fresh one is begun. Only a regular file is written (a FIFO, a directory or a
+// symbolic link in its place is left alone); false, with *why, when there is none.
+bool open_file(const std::string& path, std::string* why = nullptr);
 void close_file();
-// Mutes stderr (the file and sinks still get the lines); tests and sim use it.
+// Diagnostics kept, and every line to stderr too.
+void set_verbose(bool verbose);
+bool verbose();
+// Every line but the diagnostics to stderr (commands that keep no log file).
+void set_all_to_stderr(bool all);
+// Nothing to stderr (tests); the file and sinks still get their lines.
 void set_quiet(bool quiet);
 // A sink sees every line; returns an id for remove_sink.
 int add_sink(std::function<void(std::string_view)> sink);

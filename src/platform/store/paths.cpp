@@ -1,7 +1,5 @@
 #include "platform/store/paths.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -27,22 +25,12 @@ std::string config_file() {
   return (fs::path(xdg("XDG_CONFIG_HOME", ".config")) / "kickabout" / "config.json").string();
 }
 
-bool ensure_writable_dir(const std::string& dir, std::string* why) {
+bool ensure_dir(const std::string& dir, std::string* why) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) {
-    if (why) *why = ec.message();
-    return false;
-  }
-  if (!fs::is_directory(dir, ec)) {
-    if (why) *why = "not a directory";
-    return false;
-  }
-  if (::access(dir.c_str(), W_OK) != 0) {
-    if (why) *why = "not writable";
-    return false;
-  }
-  return true;
+  if (std::error_code probe; fs::is_directory(dir, probe)) return true;
+  if (why) *why = ec ? ec.message() : "not a directory";
+  return false;
 }
 
 }  // namespace kick::paths

@@ -12,7 +12,8 @@ namespace kick::paths {
 std::string data_dir(const std::optional<std::string>& override_dir = std::nullopt);
 std::string config_file();
 // Creates the directory and its parents; false (with the reason) when it cannot be
-// created or written.
-bool ensure_writable_dir(const std::string& dir, std::string* why = nullptr);
+// created or is not a directory. One that cannot be written still serves: what is saved
+// there can be read.
+bool ensure_dir(const std::string& dir, std::string* why = nullptr);
 
 }  // namespace kick::paths

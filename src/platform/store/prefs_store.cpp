@@ -1,15 +1,17 @@
 #include "platform/store/prefs_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/utf8.h"
 #include "platform/store/browser_sync.h"
+#include "platform/store/prefs_file.h"
 
 namespace kick {
 namespace {
@@ -18,6 +20,13 @@ namespace fs = std::filesystem;
 
 constexpr int kApplicationId = 0x4B49434B;  // 'KICK': tells our files from other SQLite files
 constexpr int kFormatVersion = 1;
+// Two copies of the game starting on one damaged file: the second waits this long for the
+// first to have moved it aside.
+constexpr int kLockWaitMs = 5000;
+// The journal goes back into the file every few pages and is cut back after, so a nearly
+// full disk still has room for the next commit.
+constexpr int kCheckpointPages = 16;
+constexpr int kJournalLimitBytes = 64 * 1024;
 
 // STRICT and the checks keep hand-edited or foreign rows from reading back as a
 // value of the wrong type.
@@ -46,6 +55,12 @@ constexpr const char* kPutText =
 bool is_damage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// What a checkpoint may cure: the journal holding the space, or a write it could not make.
+bool is_out_of_space(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
 }
 
 void bind_text(sqlite3_stmt* s, int index, std::string_view text) {
@@ -80,43 +95,17 @@ std::string one_line(std::string text) {
   return text;
 }
 
-std::string time_stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+// At most `limit` bytes of `text`, never ending inside a character.
+void cut_bytes(std::string& text, size_t limit) {
+  if (text.size() <= limit) return;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
 }
 
-// Renames `path` and its journal files to a free "<path>.corrupt-<time>" name, so the
-// damaged data stays available for a look while the game starts over.
-bool move_aside(const std::string& path, std::string& moved_to, std::string& error) {
-  std::error_code ec;
-  std::string base = path + ".corrupt-" + time_stamp();
-  moved_to = base;
-  for (int n = 2; fs::exists(moved_to, ec) || fs::exists(moved_to + "-wal", ec); ++n)
-    moved_to = base + "-" + std::to_string(n);
-
-  if (fs::exists(path, ec)) {
-    fs::rename(path, moved_to, ec);
-    if (ec) {
-      error = ec.message();
-      return false;
-    }
-  }
-  // A journal left beside the fresh file would be replayed into it, so one that cannot
-  // be moved must at least go.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    std::string from = path + suffix;
-    if (!fs::exists(from, ec)) continue;
-    fs::rename(from, moved_to + suffix, ec);
-    if (ec && !fs::remove(from, ec)) {
-      error = "cannot remove " + from;
-      return false;
-    }
-  }
-  return true;
+std::function<void()>& damage_hook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
 }  // namespace
@@ -132,30 +121,91 @@ struct PrefsStore::Statements {
   }
 };
 
+PrefsStore::Transaction::Transaction(PrefsStore& store) : store_(store) {
+  ++store_.depth_;
+}
+
+PrefsStore::Transaction::~Transaction() {
+  if (--store_.depth_ == 0) store_.commit();
+}
+
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {}
 
 PrefsStore::~PrefsStore() {
+  // A last try for what a full disk held back; the user was told it would be saved once it
+  // could be, so a last failure is said too.
+  if (!unsaved_.empty() && wants_file_ && !save())
+    log_user(fmt::format("prefs: {} change(s) could not be saved to {} and are lost",
+                         unsaved_.size(), path_));
   disconnect();
+}
+
+void PrefsStore::set_damage_hook(std::function<void()> hook) {
+  damage_hook() = std::move(hook);
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
   std::unique_ptr<PrefsStore> store(new PrefsStore(path));
+  store->wants_file_ = true;
   std::error_code ec;
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
 
   std::string why;
-  switch (store->connect(path, why)) {
+  switch (store->connect(path, Link::normal, why)) {
     case Connect::ok:
+      if (!store->persistent())
+        store->saving_failed(fmt::format(
+            "prefs: {} can be read but not written; progress is not being saved", path));
       break;
     case Connect::damaged:
-      log_line(store->replace_damaged_file(why, true));
+      log_user(store->replace_damaged_file(why, true));
       break;
     case Connect::unusable:
+    case Connect::empty: {
       if (ec) why = "cannot create " + parent.string() + ": " + ec.message();
-      store->connect_memory();
-      logf("prefs: cannot use {} ({}); progress is kept in memory for this run", path, why);
+      std::string degraded_why;
+      if (store->connect_degraded(degraded_why) != Connect::ok) {
+        store->connect_memory();
+        store->saving_failed(fmt::format(
+            "prefs: cannot use {} ({}); progress is kept in memory for this run", path, why));
+      } else if (!store->persistent()) {
+        store->saving_failed(fmt::format(
+            "prefs: {} can be read but not written ({}); progress is not being saved", path, why));
+      } else {
+        logf("prefs: {} is held by this copy of the game alone ({})", path, why);
+      }
       break;
+    }
+  }
+  return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::open_to_read(const std::string& path, std::string* why) {
+  std::unique_ptr<PrefsStore> store(new PrefsStore(path));
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    *why = "no such file";
+    return nullptr;
+  }
+  if (std::string odd = prefs_file::first_irregular(path); !odd.empty()) {
+    *why = odd + " is not a regular file";
+    return nullptr;
+  }
+  // With nothing beside the file, no connection is open and the file is the whole store:
+  // read it without touching anything. Otherwise read as any reader would.
+  std::string reason;
+  Connect c = prefs_file::has_no_companions(path) ? store->connect(path, Link::immutable, reason)
+                                                  : store->connect(path, Link::read_only, reason);
+  if (c == Connect::unusable && !prefs_file::has_journal_content(path))
+    c = store->connect(path, Link::immutable, reason);
+  if (c == Connect::empty) {
+    store->connect_memory();
+    return store;
+  }
+  if (c != Connect::ok) {
+    *why = (c == Connect::damaged ? "damaged: " : "") + reason;
+    return nullptr;
   }
   return store;
 }
@@ -166,12 +216,35 @@ std::unique_ptr<PrefsStore> PrefsStore::open_in_memory() {
   return store;
 }
 
-PrefsStore::Connect PrefsStore::connect(const std::string& file, std::string& why) {
+PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std::string& why) {
   disconnect();
-  bool memory = file.empty();
-  int rc =
-      sqlite3_open_v2(memory ? ":memory:" : file.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const bool memory = file.empty();
+  const bool writes = link == Link::normal || link == Link::exclusive;
+  std::string name = memory ? ":memory:" : file;
+  int flags = SQLITE_OPEN_NOMUTEX;
+  switch (link) {
+    case Link::normal:
+      flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+      break;
+    case Link::exclusive:
+      flags |= SQLITE_OPEN_READWRITE;
+      break;
+    case Link::read_only:
+      flags |= SQLITE_OPEN_READONLY;
+      break;
+    case Link::immutable:
+      // No locks and no journal: right only while no other connection is open, and the
+      // file alone is the store.
+      flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+      name = prefs_file::uri(file, "immutable=1");
+      break;
+  }
+  // Opening a FIFO to read waits for a writer; nothing but a regular file is opened.
+  if (std::string odd = memory ? "" : prefs_file::first_irregular(file); !odd.empty()) {
+    why = odd + " is not a regular file";
+    return Connect::unusable;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   auto fail = [&](int code, std::string what) {
     why = std::move(what);
     if (db_ && sqlite3_errcode(db_) != SQLITE_OK) why += std::string(": ") + sqlite3_errmsg(db_);
@@ -183,10 +256,14 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, std::string& wh
   // Closing a connection deletes its -wal file; until the file is known to be ours, a
   // journal found beside it is kept so that it can be moved aside with it.
   int keep_wal = 1;
-  if (!memory) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+  if (!memory && writes) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
   // Another copy of the game may hold the file for a moment; waiting longer would
   // freeze this one.
   sqlite3_busy_timeout(db_, 250);
+  // Before the first read, so no shared memory is ever asked for.
+  if (link == Link::exclusive && (rc = sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr,
+                                                    nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc, "cannot hold the file alone");
 
   std::string value;
   // Nothing is changed before the file is known to be ours: a foreign file is moved
@@ -201,7 +278,16 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, std::string& wh
       (rc = query_one(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
     return fail(rc, "cannot read the layout");
 
+  // SQLite falls back to reading a file it cannot open to write, and may not say so
+  // until the first write; access() tells a read-only disk at once.
+  const bool read_only =
+      !writes ||
+      (!memory && (sqlite3_db_readonly(db_, "main") == 1 || ::access(file.c_str(), W_OK) != 0));
   const bool fresh = objects == "0" && app_id == "0" && version == "0";
+  if (fresh && read_only) {
+    fail(SQLITE_CANTOPEN, "empty, and cannot be written");
+    return Connect::empty;
+  }
   if (!fresh) {
     if (app_id != std::to_string(kApplicationId))
       return fail(SQLITE_NOTADB, "not a preference file of this game");
@@ -215,7 +301,7 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, std::string& wh
     if (rc != SQLITE_OK) return fail(rc, "cannot read the layout");
     if (columns != kColumns) return fail(SQLITE_NOTADB, "unexpected table layout");
   }
-  if (!memory) {
+  if (!memory && !read_only) {
     if ((rc = query_one(db_, "PRAGMA journal_mode = WAL", value)) != SQLITE_OK)
       return fail(rc, "cannot switch to a write-ahead journal");
     if (value != "wal") return fail(SQLITE_CANTOPEN, "no write-ahead journal possible here");
@@ -230,9 +316,14 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, std::string& wh
 
   // With WAL, NORMAL still writes each commit to the file before returning; only the
   // fsync waits for checkpoints, which keeps writes off the disk's latency.
-  if (!memory && (rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr,
-                                    nullptr)) != SQLITE_OK)
-    return fail(rc, "cannot set up");
+  if (!memory && !read_only) {
+    const std::string setup = fmt::format(
+        "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = {}; "
+        "PRAGMA journal_size_limit = {};",
+        kCheckpointPages, kJournalLimitBytes);
+    if ((rc = sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return fail(rc, "cannot set up");
+  }
 
   auto statements = std::make_unique<Statements>();
   for (auto [sql, slot] :
@@ -244,14 +335,27 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, std::string& wh
   }
   st_ = std::move(statements);
   keep_wal = 0;
-  if (!memory) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
-  persistent_ = !memory;
+  if (!memory && writes) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+  persistent_ = !memory && !read_only;
+  link_ = link;
   return Connect::ok;
+}
+
+PrefsStore::Connect PrefsStore::connect_degraded(std::string& why) {
+  // A full disk has no room for the shared-memory index; a connection that holds the file
+  // alone needs none, and saves again once there is space.
+  if (connect(path_, Link::exclusive, why) == Connect::ok) return Connect::ok;
+  // A read-only file, directory or disk: read it as any reader would.
+  if (connect(path_, Link::read_only, why) == Connect::ok) return Connect::ok;
+  // Without a journal to apply, the file alone is the whole store.
+  if (prefs_file::has_journal_content(path_)) return Connect::unusable;
+  return connect(path_, Link::immutable, why);
 }
 
 void PrefsStore::connect_memory() {
   std::string why;
-  if (connect("", why) != Connect::ok) logf("prefs: even a store in memory failed ({})", why);
+  if (connect("", Link::normal, why) != Connect::ok)
+    logf("prefs: even a store in memory failed ({})", why);
 }
 
 void PrefsStore::disconnect() {
@@ -264,33 +368,49 @@ void PrefsStore::disconnect() {
 std::string PrefsStore::replace_damaged_file(const std::string& why, bool at_open) {
   disconnect();
   const char* what = at_open ? "was unreadable" : "became unreadable";
-  std::string moved_to, error;
-  if (!move_aside(path_, moved_to, error)) {
+  if (damage_hook()) damage_hook()();
+  auto in_memory = [&](const std::string& problem) {
     connect_memory();
-    return fmt::format(
-        "prefs: {} {} ({}) and could not be moved aside ({}); progress is kept in memory for "
-        "this run",
-        path_, what, why, error);
+    saving_failed("");
+    return fmt::format("prefs: {} {} ({}) and {}; progress is kept in memory for this run", path_,
+                       what, why, problem);
+  };
+  prefs_file::Lock lock(path_, kLockWaitMs);
+  if (!lock.locked()) return in_memory("cannot be moved aside (" + lock.error() + ")");
+
+  // Another copy of the game may have moved it and started afresh while this one waited:
+  // that store is the one to use, results and all.
+  std::string again;
+  switch (connect(path_, Link::normal, again)) {
+    case Connect::ok:
+      return fmt::format("prefs: {} {} ({}); another copy of the game had replaced it already",
+                         path_, what, why);
+    case Connect::damaged:
+      break;
+    case Connect::unusable:
+    case Connect::empty:
+      return in_memory("cannot be opened again (" + again + ")");
   }
+  std::string moved_to, error;
+  if (!prefs_file::move_aside(path_, moved_to, error))
+    return in_memory("could not be moved aside (" + error + ")");
   std::string why_fresh;
-  if (connect(path_, why_fresh) == Connect::ok)
+  if (connect(path_, Link::normal, why_fresh) == Connect::ok)
     return fmt::format("prefs: {} {} ({}); moved it to {} and started a fresh store", path_, what,
                        why, moved_to);
-  connect_memory();
-  return fmt::format(
-      "prefs: {} {} ({}); moved it to {} but cannot start a fresh store there ({}); progress is "
-      "kept in memory for this run",
-      path_, what, why, moved_to, why_fresh);
+  return in_memory("was moved to " + moved_to + ", but no fresh store can start there (" +
+                   why_fresh + ")");
 }
 
 template <class Bind, class Row>
-int PrefsStore::run(sqlite3_stmt* Statements::*which, bool is_write, Bind bind, Row row) {
+void PrefsStore::read(Bind bind, Row row) {
   for (bool retried = false;; retried = true) {
     if (!st_) {
-      note_failure(is_write);
-      return SQLITE_MISUSE;
+      if (!read_failing_) log_line("prefs: no store is open; using defaults");
+      read_failing_ = true;
+      return;
     }
-    sqlite3_stmt* s = st_.get()->*which;
+    sqlite3_stmt* s = st_->get;
     bind(s);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
@@ -298,80 +418,180 @@ int PrefsStore::run(sqlite3_stmt* Statements::*which, bool is_write, Bind bind, 
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (rc == SQLITE_DONE) {
-      (is_write ? write_failing_ : read_failing_) = false;
-      if (is_write && persistent_) sync_saved_files();
-      return rc;
+      read_failing_ = false;
+      return;
     }
     if (is_damage(rc) && persistent_ && !retried) {
-      // The fresh store answers the retry: a write lands there, a read finds the default.
-      log_line(replace_damaged_file(why, false));
+      // The fresh store answers the retry: a read finds the default.
+      log_user(replace_damaged_file(why, false));
       continue;
     }
-    bool& failing = is_write ? write_failing_ : read_failing_;
-    if (!failing)
-      logf("prefs: {} {} failed ({}); {}", is_write ? "saving to" : "reading", path_, why,
-           is_write ? "changes are not being saved" : "using defaults");
-    failing = true;
-    return rc;
+    if (!read_failing_) logf("prefs: reading {} failed ({}); using defaults", path_, why);
+    read_failing_ = true;
+    return;
   }
 }
 
-void PrefsStore::note_failure(bool is_write) {
-  bool& failing = is_write ? write_failing_ : read_failing_;
-  if (!failing) log_line("prefs: no store is open; using defaults and dropping changes");
-  failing = true;
+const PrefsStore::Value* PrefsStore::waiting(std::string_view key) const {
+  if (auto it = pending_.find(key); it != pending_.end()) return &it->second;
+  if (auto it = unsaved_.find(key); it != unsaved_.end()) return &it->second;
+  return nullptr;
+}
+
+void PrefsStore::stage(std::string_view key, Value value) {
+  pending_.insert_or_assign(std::string(key), std::move(value));
+  if (depth_ == 0) commit();
+}
+
+void PrefsStore::commit() {
+  if (pending_.empty()) return;
+  for (auto& [key, value] : pending_) unsaved_.insert_or_assign(key, std::move(value));
+  pending_.clear();
+  save();
+}
+
+bool PrefsStore::retry_saving() {
+  return save();
+}
+
+int PrefsStore::write_waiting(std::string& why) {
+  if (!st_) {
+    why = "no store is open";
+    return SQLITE_MISUSE;
+  }
+  auto failed = [&](int rc) {
+    why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  };
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  for (const auto& [key, value] : unsaved_) {
+    sqlite3_stmt* s = value.is_int ? st_->put_int : st_->put_text;
+    bind_text(s, 1, key);
+    if (value.is_int)
+      sqlite3_bind_int64(s, 2, value.number);
+    else
+      bind_text(s, 2, value.text);
+    rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) return failed(rc);
+  }
+  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? rc : failed(rc);
+}
+
+bool PrefsStore::save() {
+  if (unsaved_.empty()) return true;
+  if (!persistent_ && wants_file_) {
+    // The file may take writes again: space freed, a disk made writable.
+    std::string why;
+    Connect c = connect(path_, Link::normal, why);
+    if (c == Connect::damaged) {
+      log_user(replace_damaged_file(why, false));
+    } else if (c != Connect::ok && connect_degraded(why) != Connect::ok) {
+      connect_memory();
+    }
+    if (!persistent_) {
+      saving_failed(fmt::format("prefs: saving to {} failed ({}); progress is not being saved",
+                                path_, why.empty() ? "it cannot be written" : why));
+      return false;
+    }
+  }
+  std::string why;
+  int rc = write_waiting(why);
+  if (is_out_of_space(rc) && persistent_) {
+    // The journal may be what fills the disk: fold it into the file, cut it back, again.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    rc = write_waiting(why);
+  }
+  if (is_damage(rc) && persistent_) {
+    log_user(replace_damaged_file(why, false));
+    if (persistent_) rc = write_waiting(why);
+  }
+  if (rc == SQLITE_OK) {
+    ++commits_;
+    unsaved_.clear();
+    if (persistent_) sync_saved_files();
+    if (saving_failed_) logf("prefs: saving to {} works again", path_);
+    saving_failed_ = false;
+    return true;
+  }
+  saving_failed(fmt::format(
+      "prefs: saving to {} failed ({}); progress is kept in memory and saved once it can be", path_,
+      why));
+  return false;
+}
+
+void PrefsStore::saving_failed(const std::string& line) {
+  if (!wants_file_ || saving_failed_) return;
+  saving_failed_ = true;
+  ++saving_stops_;
+  if (!line.empty()) log_user(line);
+}
+
+bool PrefsStore::first_report(std::string_view key) {
+  return reported_.emplace(key).second;
 }
 
 int PrefsStore::get_int(std::string_view key, int fallback) {
+  if (const Value* v = waiting(key)) return v->is_int ? v->number : fallback;
   int result = fallback;
-  run(
-      &Statements::get, false, [&](sqlite3_stmt* s) { bind_text(s, 1, key); },
-      [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;
-        int64_t v = sqlite3_column_int64(s, 0);
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-          result = static_cast<int>(v);
-      });
+  read([&](sqlite3_stmt* s) { bind_text(s, 1, key); },
+       [&](sqlite3_stmt* s) {
+         if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;
+         int64_t v = sqlite3_column_int64(s, 0);
+         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+           result = static_cast<int>(v);
+       });
   return result;
+}
+
+int PrefsStore::get_int(std::string_view key, int fallback, int lo, int hi) {
+  const int value = get_int(key, fallback);
+  if (value >= lo && value <= hi) return value;
+  if (first_report(key))
+    logf("prefs: \"{}\" holds {}, not within {} to {}; it reads as {}", key, value, lo, hi,
+         fallback);
+  return fallback;
 }
 
 void PrefsStore::set_int(std::string_view key, int value) {
-  run(
-      &Statements::put_int, true,
-      [&](sqlite3_stmt* s) {
-        bind_text(s, 1, key);
-        sqlite3_bind_int64(s, 2, value);
-      },
-      [](sqlite3_stmt*) {});
+  stage(key, Value{true, value, {}});
 }
 
 std::string PrefsStore::get_string(std::string_view key, std::string_view fallback) {
+  if (const Value* v = waiting(key)) return v->is_int ? std::string(fallback) : v->text;
   std::string result(fallback);
-  run(
-      &Statements::get, false, [&](sqlite3_stmt* s) { bind_text(s, 1, key); },
-      [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return;
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        result.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-      });
+  read([&](sqlite3_stmt* s) { bind_text(s, 1, key); },
+       [&](sqlite3_stmt* s) {
+         if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return;
+         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+         result.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+       });
+  cut_bytes(result, kMaxTextBytes);
   return result;
 }
 
+std::string PrefsStore::get_text(std::string_view key, std::string_view fallback, int max_chars) {
+  const std::string raw = get_string(key, fallback);
+  std::string text = utf8::printable(raw);
+  text.resize(utf8::offset_of(text, max_chars));
+  if (text != raw && first_report(key))
+    logf("prefs: \"{}\" is not a text of at most {} printable characters; it reads as \"{}\"", key,
+         max_chars, text);
+  return text;
+}
+
 void PrefsStore::set_string(std::string_view key, std::string_view value) {
-  run(
-      &Statements::put_text, true,
-      [&](sqlite3_stmt* s) {
-        bind_text(s, 1, key);
-        bind_text(s, 2, value);
-      },
-      [](sqlite3_stmt*) {});
+  stage(key, Value{false, 0, std::string(value)});
 }
 
 bool PrefsStore::has_key(std::string_view key) {
+  if (waiting(key)) return true;
   bool found = false;
-  run(
-      &Statements::get, false, [&](sqlite3_stmt* s) { bind_text(s, 1, key); },
-      [&](sqlite3_stmt*) { found = true; });
+  read([&](sqlite3_stmt* s) { bind_text(s, 1, key); }, [&](sqlite3_stmt*) { found = true; });
   return found;
 }
 

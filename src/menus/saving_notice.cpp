@@ -1,0 +1,17 @@
+#include "menus/saving_notice.h"
+
+#include "menus/info_popup.h"
+#include "platform/store/prefs_store.h"
+#include "progress/player_prefs_manager.h"
+
+void SavingNotice::after_frame_steps(kick::Engine& engine) {
+  kick::PrefsStore& store = PlayerPrefsManager::Store();
+  const double now = engine.time().unscaled_time();
+  if (store.unsaved_changes() > 0 && now >= next_retry_) {
+    next_retry_ = now + kRetrySeconds;
+    store.retry_saving();
+  }
+  // Told when there is a popup to tell it with: the start-up brings it up.
+  InfoPopup* popup = InfoPopup::instance.get();
+  if (popup && store.stop_to_tell()) popup->ShowMessage(kMessage, kShownSeconds, kFadeSeconds);
+}

@@ -1,0 +1,130 @@
+#include "platform/store/prefs_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace kick::prefs_file {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string time_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+Lock::Lock(const std::string& file, int timeout_ms) {
+#ifdef __EMSCRIPTEN__
+  // A page is the only process on its copy of the data directory: there is no one to wait
+  // for, and the browser's file layer has no locks to take.
+  static_cast<void>(file);
+  static_cast<void>(timeout_ms);
+  locked_ = true;
+  return;
+#endif
+  const std::string name = file + ".lock";
+  fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd_ < 0) {
+    error_ = "cannot open " + name + ": " + std::strerror(errno);
+    return;
+  }
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      error_ = "cannot lock " + name + ": " + std::strerror(errno);
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= give_up) {
+      error_ = "another copy of the game holds " + name;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  locked_ = true;
+}
+
+Lock::~Lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+bool move_aside(const std::string& path, std::string& moved_to, std::string& error) {
+  std::error_code ec;
+  std::string base = path + ".corrupt-" + time_stamp();
+  moved_to = base;
+  for (int n = 2; fs::exists(moved_to, ec) || fs::exists(moved_to + "-wal", ec); ++n)
+    moved_to = base + "-" + std::to_string(n);
+
+  if (fs::exists(path, ec)) {
+    fs::rename(path, moved_to, ec);
+    if (ec) {
+      error = ec.message();
+      return false;
+    }
+  }
+  // A journal left beside the fresh file would be replayed into it, so one that cannot
+  // be moved must at least go.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::string from = path + suffix;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, moved_to + suffix, ec);
+    if (ec && !fs::remove(from, ec)) {
+      error = "cannot remove " + from;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool has_journal_content(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path + "-wal", ec);
+  return !ec && size > 0;
+}
+
+bool has_no_companions(const std::string& path) {
+  std::error_code ec;
+  return !fs::exists(path + "-wal", ec) && !fs::exists(path + "-shm", ec);
+}
+
+std::string first_irregular(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::error_code ec;
+    const std::string name = path + suffix;
+    const auto status = fs::status(name, ec);
+    if (ec || status.type() == fs::file_type::not_found) continue;
+    if (status.type() != fs::file_type::regular) return name;
+  }
+  return "";
+}
+
+std::string uri(const std::string& path, const std::string& query) {
+  std::string out = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "?" + query;
+}
+
+}  // namespace kick::prefs_file
