@@ -32,9 +32,11 @@ void TutorialManager::frame_step() {
   const kick::Input& in = engine().input();
   kick::Ref<TutorialManager> self(this);
   auto at = [&](int step) { return self && AtStep(step); };
-  if (at(kPassStep) && in.key_down(kick::Key::Space)) nextTutorial();
-  if (at(kSteerStep) && (in.axis("Horizontal") != 0 || in.axis("Vertical") != 0)) nextTutorial();
-  if (at(kShootStep) && in.key_down(kick::Key::LeftControl)) nextTutorial();
+  // The input first: the step's check reads the store, which is not a thing to do three
+  // times a frame.
+  if (in.key_down(kick::Key::Space) && at(kPassStep)) nextTutorial();
+  if ((in.axis("Horizontal") != 0 || in.axis("Vertical") != 0) && at(kSteerStep)) nextTutorial();
+  if (in.key_down(kick::Key::LeftControl) && at(kShootStep)) nextTutorial();
 }
 
 void TutorialManager::FollowTheDevice() {
