@@ -208,7 +208,7 @@ run_tests() {
   local programs=()
   for js in "$BUILD"/tests/*_tests.js; do programs+=("$(basename "$js" .js)"); done
   printf '%s\n' "${programs[@]}" | xargs -P "$JOBS" -I{} sh -c \
-    'cd "$1/tests" && node --no-experimental-fetch "$2.js" --gtest_brief=1 >"$3/$2.txt" 2>&1; echo $? >"$3/$2.rc"' \
+    'cd "$1/tests" && timeout 600 node --no-experimental-fetch "$2.js" --gtest_brief=1 >"$3/$2.txt" 2>&1; echo $? >"$3/$2.rc"' \
     _ "$BUILD" {} "$out"
   local passed=0 skipped=0 failing=0
   for p in "${programs[@]}"; do
@@ -224,6 +224,7 @@ run_tests() {
     if [ "$rc" != 0 ]; then
       failed=1
       grep -E '^\[  FAILED  \] [A-Z]|Failure|Aborted|Error' "$out/$p.txt" | head -n 20
+      [ "$rc" = 124 ] && echo "web: $p was stopped after 10 minutes (a test that never ends)"
       [ "$n_fail" = 0 ] && failing=$((failing + 1)) && echo "web: $p exited with $rc (see $out/$p.txt)"
     fi
   done

@@ -311,7 +311,16 @@ int run_game(const GameOptions& options) {
     work.add(Clock::now() - pass_started, engine.scene_index());
     if (!drawn) {
       drawn = true;
-      logf("first frame after {} ms", process_age_ms());
+      const auto age_ms = process_age_ms();
+      logf("first frame after {} ms", age_ms);
+#ifdef __EMSCRIPTEN__
+      // The page takes its loading bar down now (the log line is for the log only).
+      EM_ASM(
+          {
+            if (Module.kickaboutFirstFrame) Module.kickaboutFirstFrame($0);
+          },
+          static_cast<double>(age_ms));
+#endif
     }
     if (!memory_reported && Clock::now() - started >= kMemoryReportAfter) {
       memory_reported = true;

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/web_skip.h"
+
 namespace kick::app {
 namespace {
 
@@ -45,6 +47,7 @@ TEST(BenchRounds, ScenesTakeTurnsAfterWarmingUpAndOnlyMeasuredFramesCount) {
 }
 
 TEST(BenchRounds, ProcessorTimeCountsWorkAndNotWaiting) {
+  SKIP_ON_WEB("a browser gives no thread's processor time, so the busy loop would never end");
   constexpr auto kFrame = std::chrono::milliseconds(4);
   // Spins until this thread has run 4 ms, however long the machine makes that take.
   auto busy = [] {

@@ -49,7 +49,8 @@ async function visit(context, name, query) {
   return { page, log, firstFrame };
 }
 
-// The game's event log (--events -) arrives as JSON lines on the console.
+// The game's event log (--events -) arrives as JSON lines on the console, and with
+// --verbose its log lines (the frame work figures) as well.
 function events(log) {
   return log.filter((l) => l.startsWith("{")).map((l) => { try { return JSON.parse(l); } catch (e) { return null; } })
     .filter(Boolean);
@@ -146,7 +147,7 @@ async function main() {
   await context.addInitScript(fakeGamepad);
   try {
     // ---------------------------------------------------------------- first visit
-    const first = await visit(context, "first visit", "?args=--events%20-%20--seed%203");
+    const first = await visit(context, "first visit", "?args=--events%20-%20--seed%203%20--verbose");
     const { page, log } = first;
     const size = await page.evaluate(() => {
       const c = document.getElementById("canvas");
@@ -283,7 +284,7 @@ async function main() {
     // With --unthrottled the game steps one frame per display frame (and asks the GL to
     // finish each, which Chromium takes as a flush).
     const second = await visit(context, "second visit (offline)",
-                               "?args=--events%20-%20--seed%204%20--unthrottled");
+                               "?args=--events%20-%20--seed%204%20--unthrottled%20--verbose");
     await second.page.waitForTimeout(2500);
     await shot(second.page, "09_second_visit.png");
     const networkOff = await second.page.evaluate(() =>

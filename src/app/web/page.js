@@ -145,13 +145,10 @@ async function start() {
       if (on) focusKeyboard(); else if (document.activeElement === keyboard) keyboard.blur();
     },
     print: (text) => console.log(text),
-    printErr: (text) => {
-      console.log(text);
-      const first = /first frame after (\d+) ms/.exec(text);
-      if (first) {
-        window.kickaboutFirstFrameMs = Number(first[1]);
-        loading.style.display = "none";
-      }
+    printErr: (text) => console.log(text),
+    kickaboutFirstFrame: (ms) => {
+      window.kickaboutFirstFrameMs = ms;
+      loading.style.display = "none";
     },
     // The saves come back from IndexedDB before the game starts.
     preRun: [() => {
