@@ -20,6 +20,15 @@ constexpr float kLongShot = 26.0f;  // what a pressed player still tries from
 constexpr double kLongRun = 5.0;    // seconds on the ball before he looks to let it go
 constexpr double kTooLong = 8.0;    // ... and before he lets it go whatever is ahead
 constexpr float kTackleRange = 1.8f;
+// The plans' own measures.
+constexpr float kFarPostShot = 22.0f;          // far-post: shoots inside this
+constexpr float kDodgeShot = 14.0f;            // dodge: shoots inside this
+constexpr float kLongShotFrom = 30.0f;         // long-shot: shoots inside this
+constexpr float kBendFrom = 6.0f;              // defenders nearer than this are run away from
+constexpr kick::Vec3 kFixedSpot{0, 0.3f, 29};  // fixed-spot: 21 m out, in front of goal
+constexpr float kSlideRange = 2.5f;            // slide-only: slides at a carrier this near
+constexpr float kPostX = 3.0f;                 // a post's mark, inside the post
+constexpr float kTouchLineX = 32.0f, kGoalLineZ = 50.0f;
 
 Player_Script* PlayerOf(kick::GameObject* o) {
   return o ? o->get_component<Player_Script>() : nullptr;
@@ -36,10 +45,60 @@ bool MateAhead(const Player_Script& me) {
   return false;
 }
 
+// Whether the player faces the point closely enough to strike at it.
+bool Facing(const Player_Script& me, kick::Vec3 at, float cosine = 0.8f) {
+  const kick::Vec3 pos = me.transform().position();
+  const kick::Vec2 to{at.x - pos.x, at.z - pos.z};
+  if (glm::length(to) < 1e-3f) return true;
+  const kick::Vec3 fwd = me.transform().forward();
+  return glm::dot(glm::normalize(to), glm::normalize(kick::Vec2(fwd.x, fwd.z))) > cosine;
+}
+
+// A point ahead along the way to `target`, bent away from every opponent nearer than
+// kBendFrom, the nearer the harder.
+kick::Vec3 BendAway(const Player_Script& me, kick::Vec3 target) {
+  const kick::Vec3 pos = me.transform().position();
+  kick::Vec2 way =
+      glm::normalize(kick::Vec2(target.x - pos.x, target.z - pos.z) + kick::Vec2(1e-4f));
+  for (const auto& o : me.oponents) {
+    if (!o) continue;
+    const kick::Vec3 at = o->transform().position();
+    const kick::Vec2 away{pos.x - at.x, pos.z - at.z};
+    const float d = glm::length(away);
+    if (d < kBendFrom && d > 1e-3f) way += away / d * (kBendFrom - d) / kBendFrom * 1.5f;
+  }
+  // Along the lines rather than over them.
+  if (std::abs(pos.x) > kTouchLineX - 3 && way.x * pos.x > 0) way.x = 0;
+  way = glm::normalize(way + kick::Vec2(1e-4f));
+  return pos + kick::Vec3{way.x, 0, way.y} * 5.0f;
+}
+
+float NearestOpponent(const Player_Script& me, kick::Vec3* where = nullptr) {
+  const kick::Vec3 pos = me.transform().position();
+  float nearest = 1e9f;
+  for (const auto& o : me.oponents) {
+    if (!o) continue;
+    const float d = glm::length(o->transform().position() - pos);
+    if (d < nearest) {
+      nearest = d;
+      if (where) *where = o->transform().position();
+    }
+  }
+  return nearest;
+}
+
+// The mark inside the post away from the keeper.
+kick::Vec3 AwayFromKeeper(const InGameState_Script& referee) {
+  const float keeper_x =
+      referee.keeper_oponent ? referee.keeper_oponent->transform().position().x : 0.0f;
+  return kAttackedGoal + kick::Vec3(keeper_x > 0 ? -kPostX : kPostX, 0, 0);
+}
+
 }  // namespace
 
-Autoplayer::Autoplayer()
-    : horizontal_(std::make_unique<VirtualAxis>(VirtualAxis{"Horizontal", 0})),
+Autoplayer::Autoplayer(Plan plan)
+    : plan_(plan),
+      horizontal_(std::make_unique<VirtualAxis>(VirtualAxis{"Horizontal", 0})),
       vertical_(std::make_unique<VirtualAxis>(VirtualAxis{"Vertical", 0})) {
   VirtualInput::RegisterVirtualAxis(horizontal_.get());
   VirtualInput::RegisterVirtualAxis(vertical_.get());
@@ -126,63 +185,143 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
     default:
       return;
   }
+  if (plan_ == Plan::Idle) return;
 
   Player_Script* me = PlayerOf(ball.inputPlayer.get());
   if (!me) return;
-  kick::Vec3 pos = me->transform().position();
-  kick::Vec3 ball_pos = ball.transform().position();
+  if (we_have_it && owner == &me->game_object())
+    WithBall(engine, *referee, *me, *controls);
+  else
+    WithoutBall(engine, *referee, *me, *controls);
+}
 
-  if (we_have_it && owner == &me->game_object()) {
-    kick::Vec3 to_goal = kAttackedGoal - pos;
-    float dist = glm::length(kick::Vec2(to_goal.x, to_goal.z));
-    // Aim inside the post on the side away from the keeper.
-    float keeper_x =
-        referee->keeper_oponent ? referee->keeper_oponent->transform().position().x : 0.0f;
-    kick::Vec3 aim = kAttackedGoal + kick::Vec3(keeper_x > 0 ? -2.9f : 2.9f, 0, 0);
-    Steer(engine, *referee, pos, aim);
-    if (wait_ > 0 || pass_held_ || shoot_held_) return;
-    kick::Vec3 fwd = me->transform().forward();
-    bool facing_goal =
-        glm::dot(glm::normalize(kick::Vec2(to_goal.x, to_goal.z)), kick::Vec2(fwd.x, fwd.z)) > 0.8f;
-    if (dist < kShootRange && facing_goal) {
-      Press(*controls, false);
-      wait_ = 40;
+void Autoplayer::WithBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                          InputControls& controls) {
+  const kick::Vec3 pos = me.transform().position();
+  const float dist = glm::length(kick::Vec2(kAttackedGoal.x - pos.x, kAttackedGoal.z - pos.z));
+  const bool ready = wait_ == 0 && pass_held_ == 0 && shoot_held_ == 0;
+  auto shoot = [&] {
+    Press(controls, false);
+    wait_ = 40;
+  };
+  switch (plan_) {
+    case Plan::Mixed:
+      return MixedWithBall(engine, referee, me, controls);
+    case Plan::FarPost: {
+      // The post on the far side from where he runs in.
+      const kick::Vec3 post = kAttackedGoal + kick::Vec3(pos.x > 0 ? -kPostX : kPostX, 0, 0);
+      if (dist < kFarPostShot) {
+        Steer(engine, referee, pos, post);
+        if (ready && Facing(me, post)) shoot();
+      } else {
+        Steer(engine, referee, pos, BendAway(me, post));
+      }
       return;
     }
-    // Under pressure, or now and then, or after a long run, pass forward to a team-mate
-    // ahead; with nobody to pass to, a player under pressure (or tired of running) shoots
-    // from where he is if the goal is in reach.
-    float nearest = 1e9f;
-    for (auto& o : me->oponents)
-      if (o) nearest = std::min(nearest, glm::length(o->transform().position() - pos));
-    const bool pressed_hard = nearest < 2.5f;
-    const bool long_run = ball.owner_age() > kLongRun;
-    const bool wants_to = long_run || (pressed_hard && engine.random().range(0, 6) == 0) ||
-                          engine.random().range(0, 240) == 0;
-    if (!wants_to) return;
-    if (MateAhead(*me)) {
-      Press(*controls, true);
-      wait_ = 45;
-    } else if (pressed_hard && dist < kLongShot && facing_goal) {
-      Press(*controls, false);
-      wait_ = 40;
-    } else if (long_run && dist < kShootRange + 5 && facing_goal) {
-      Press(*controls, false);
-      wait_ = 40;
-    } else if (ball.owner_age() > kTooLong) {
-      // Nobody ahead and no goal in reach: play it forward rather than run on alone.
-      Press(*controls, true);
-      wait_ = 45;
+    case Plan::FixedSpot: {
+      const kick::Vec3 aim = AwayFromKeeper(referee);
+      const float to_spot = glm::length(kick::Vec2(kFixedSpot.x - pos.x, kFixedSpot.z - pos.z));
+      if (to_spot > 1.5f && pos.z < kFixedSpot.z) {
+        Steer(engine, referee, pos, kFixedSpot);
+        return;
+      }
+      Steer(engine, referee, pos, aim);
+      if (ready && Facing(me, aim, 0.95f)) shoot();
+      return;
     }
+    case Plan::Dodge: {
+      const kick::Vec3 aim = AwayFromKeeper(referee);
+      Steer(engine, referee, pos, dist < kDodgeShot ? aim : BendAway(me, aim));
+      if (dist < kDodgeShot && ready && Facing(me, aim)) shoot();
+      return;
+    }
+    case Plan::LongShot: {
+      const kick::Vec3 aim = AwayFromKeeper(referee);
+      Steer(engine, referee, pos, aim);
+      if (dist < kLongShotFrom && ready && Facing(me, aim)) shoot();
+      return;
+    }
+    case Plan::SlideOnly:
+      Steer(engine, referee, pos, kAttackedGoal);
+      return;
+    case Plan::KeepAway: {
+      // Away from the nearest man, turned along the lines near them; back to the middle of
+      // his own half when nobody is near.
+      kick::Vec3 from{0};
+      const float near = NearestOpponent(me, &from);
+      kick::Vec2 way{0, -1};
+      if (near < 12.0f)
+        way = glm::normalize(kick::Vec2(pos.x - from.x, pos.z - from.z) + 1e-4f);
+      else
+        way = kick::Vec2(-pos.x, -25.0f - pos.z);
+      if (std::abs(pos.x) > kTouchLineX - 4 && way.x * pos.x > 0) way.x = -way.x;
+      if (std::abs(pos.z) > kGoalLineZ - 6 && way.y * pos.z > 0) way.y = -way.y;
+      if (glm::length(way) < 1e-3f) way = {0, -1};
+      way = glm::normalize(way);
+      Steer(engine, referee, pos, pos + kick::Vec3{way.x, 0, way.y} * 5.0f);
+      return;
+    }
+    case Plan::Idle:
+      return;
+  }
+}
+
+void Autoplayer::MixedWithBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                               InputControls& controls) {
+  const Sphere& ball = *referee.sphere;
+  const kick::Vec3 pos = me.transform().position();
+  kick::Vec3 to_goal = kAttackedGoal - pos;
+  float dist = glm::length(kick::Vec2(to_goal.x, to_goal.z));
+  // Aim inside the post on the side away from the keeper.
+  float keeper_x = referee.keeper_oponent ? referee.keeper_oponent->transform().position().x : 0.0f;
+  kick::Vec3 aim = kAttackedGoal + kick::Vec3(keeper_x > 0 ? -2.9f : 2.9f, 0, 0);
+  Steer(engine, referee, pos, aim);
+  if (wait_ > 0 || pass_held_ || shoot_held_) return;
+  kick::Vec3 fwd = me.transform().forward();
+  bool facing_goal =
+      glm::dot(glm::normalize(kick::Vec2(to_goal.x, to_goal.z)), kick::Vec2(fwd.x, fwd.z)) > 0.8f;
+  if (dist < kShootRange && facing_goal) {
+    Press(controls, false);
+    wait_ = 40;
     return;
   }
+  // Under pressure, or now and then, or after a long run, pass forward to a team-mate
+  // ahead; with nobody to pass to, a player under pressure (or tired of running) shoots
+  // from where he is if the goal is in reach.
+  const bool pressed_hard = NearestOpponent(me) < 2.5f;
+  const bool long_run = ball.owner_age() > kLongRun;
+  const bool wants_to = long_run || (pressed_hard && engine.random().range(0, 6) == 0) ||
+                        engine.random().range(0, 240) == 0;
+  if (!wants_to) return;
+  if (MateAhead(me)) {
+    Press(controls, true);
+    wait_ = 45;
+  } else if (pressed_hard && dist < kLongShot && facing_goal) {
+    Press(controls, false);
+    wait_ = 40;
+  } else if (long_run && dist < kShootRange + 5 && facing_goal) {
+    Press(controls, false);
+    wait_ = 40;
+  } else if (ball.owner_age() > kTooLong) {
+    // Nobody ahead and no goal in reach: play it forward rather than run on alone.
+    Press(controls, true);
+    wait_ = 45;
+  }
+}
 
-  // Without the ball: run at it, a little ahead of where it rolls, and tackle a carrier.
+void Autoplayer::WithoutBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                             InputControls& controls) {
+  const Sphere& ball = *referee.sphere;
+  kick::GameObject* owner = ball.owner.get();
+  const kick::Vec3 pos = me.transform().position();
+  const kick::Vec3 ball_pos = ball.transform().position();
+  const bool they_have_it = owner && owner->compare_tag(match_tags::kRivalTeam);
+  // Run at the ball, a little ahead of where it rolls, and tackle a carrier.
   kick::Vec3 lead = ball_pos;
   if (auto* body = ball.body()) lead += body->velocity() * 0.25f;
   // A carrier running at our goal with the player behind him cannot be caught from behind:
   // the player makes for the goal side of him instead, where the carrier runs into him.
-  if (owner && owner->compare_tag(match_tags::kRivalTeam)) {
+  if (they_have_it && plan_ != Plan::SlideOnly) {
     const kick::Vec3 carrier = owner->transform().position();
     const kick::Vec3 to_goal =
         kick::normalized(kick::Vec3{kDefendedGoal.x - carrier.x, 0, kDefendedGoal.z - carrier.z});
@@ -194,12 +333,19 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
   }
   // A ball up on the player's own head only comes down if he moves on from under it.
   if (ball_pos.y > 1.5f && glm::length(kick::Vec2(ball_pos.x - pos.x, ball_pos.z - pos.z)) < 1.0f)
-    lead = pos + me->transform().forward() * 3.0f;
-  Steer(engine, *referee, pos, lead);
-  if (owner && owner->compare_tag(match_tags::kRivalTeam) && wait_ == 0 && pass_held_ == 0 &&
-      glm::length(owner->transform().position() - pos) < kTackleRange &&
-      engine.random().range(0, 8) == 0) {
-    Press(*controls, true);
+    lead = pos + me.transform().forward() * 3.0f;
+  Steer(engine, referee, pos, lead);
+  if (!they_have_it || wait_ != 0 || pass_held_ != 0) return;
+  const float to_carrier = glm::length(owner->transform().position() - pos);
+  if (plan_ == Plan::SlideOnly) {
+    if (to_carrier < kSlideRange) {
+      Press(controls, true);
+      wait_ = 30;
+    }
+    return;
+  }
+  if (to_carrier < kTackleRange && engine.random().range(0, 8) == 0) {
+    Press(controls, true);
     wait_ = 60;
   }
 }

@@ -2,10 +2,12 @@
 // The simulator's stand-in for a player: it holds the stick and presses Pass and
 // Shoot through the same paths a person does (the published virtual axes and the
 // buttons' handlers). It kicks off, steers the controlled player toward the ball
-// and the goal, passes, shoots, tackles and takes throw-ins and corners.
+// and the goal, passes, shoots, tackles and takes throw-ins and corners, each as its
+// plan says.
 
 #include <memory>
 
+#include "app/autoplay_plans.h"
 #include "input/virtual_input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -17,10 +19,11 @@ class Engine;
 class InGameState_Script;
 class Sphere;
 class InputControls;
+class Player_Script;
 
 class Autoplayer : public kick::InputSource {
  public:
-  Autoplayer();
+  explicit Autoplayer(Plan plan = Plan::Mixed);
   ~Autoplayer() override;
 
   void poll(kick::Input& input, kick::Engine& engine) override;
@@ -30,15 +33,23 @@ class Autoplayer : public kick::InputSource {
 
  private:
   void Steer(kick::Engine& engine, InGameState_Script& referee, kick::Vec3 from, kick::Vec3 to);
+  // One frame of play with the ball at the controlled player's feet, and without it.
+  void WithBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                InputControls& controls);
+  void MixedWithBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                     InputControls& controls);
+  void WithoutBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                   InputControls& controls);
   void Press(InputControls& controls, bool pass);
   void ReleaseButtons(InputControls* controls);
 
+  Plan plan_;
   std::unique_ptr<VirtualAxis> horizontal_;  // published like the on-screen stick's
   std::unique_ptr<VirtualAxis> vertical_;
-  int pass_held_ = 0;      // frames left to hold Pass
-  int shoot_held_ = 0;     // frames left to hold Shoot
-  int wait_ = 0;           // frames before the next decision to press
-  int set_piece_wait_ = -1;  // frames the autoplayer waits before taking its set piece
+  int pass_held_ = 0;                  // frames left to hold Pass
+  int shoot_held_ = 0;                 // frames left to hold Shoot
+  int wait_ = 0;                       // frames before the next decision to press
+  int set_piece_wait_ = -1;            // frames the autoplayer waits before taking its set piece
   kick::Ref<InputControls> controls_;  // the HUD's button handlers
   int passes_ = 0;
   int shots_ = 0;

@@ -142,6 +142,17 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
             return "takes easy, normal or hard, not " + shown(text);
           },
           "", "difficulty"));
+  std::string plan;
+  sim->add_option("--plan", plan, "How the autoplayer plays your side (see --list-plans)")
+      ->option_text("NAME")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            if (ParsePlan(text)) return "";
+            return "takes a name --list-plans prints, not " + shown(text);
+          },
+          "", "plan"));
+  bool list_plans = false;
+  sim->add_flag("--list-plans", list_plans, "Print the autoplayer's plans, one a line, and exit");
   sim->add_flag("--verbose", out.verbose, "Keep diagnostic lines too, and show them on stderr");
 
   auto* bench =
@@ -206,7 +217,12 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   }
   if (*bench) out.command = "render-bench";
   if (*sim) {
+    if (list_plans) {
+      for (const PlanInfo& p : AllPlans()) std::printf("%s\n", p.name);
+      return 0;
+    }
     out.command = "sim";
+    if (!plan.empty()) out.sim.plan = *ParsePlan(plan);
     if (!events.empty()) out.sim.events = events;
     out.sim.mode = mode == "championship" ? 1 : mode == "world-cup" ? 2 : 0;
     if (!difficulty.empty()) out.sim.difficulty = ParseDifficulty(difficulty);

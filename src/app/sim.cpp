@@ -15,6 +15,7 @@
 #include "content/content.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
+#include "match/pitch_triggers.h"
 #include "match/sphere.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -41,6 +42,7 @@ class MatchWatch : public EngineSystem {
     auto* referee = InGameState_Script::instance.get();
     if (!referee || engine.time().time_scale() == 0) return;
     const double dt = engine.time().delta();
+    WatchTheWorld(engine, *referee);
     if (referee->state != PLAYING) {
       out_of_play_ += dt;
       return;
@@ -72,6 +74,9 @@ class MatchWatch : public EngineSystem {
     m.longest_hold_clock = longest_hold_clock_;
     m.users_waiting = users_waiting_;
     m.users_open_play = users_open_play_;
+    m.ball_highest = ball_highest_;
+    m.keeper_farthest = keeper_farthest_;
+    m.keeper_farthest_name = keeper_farthest_name_;
   }
 
  private:
@@ -81,7 +86,33 @@ class MatchWatch : public EngineSystem {
            s == MatchPlayer::THROW_IN || s == MatchPlayer::CORNER_KICK;
   }
 
+  // The ball's height and each keeper's distance from the line of the goal he keeps.
+  void WatchTheWorld(Engine& engine, InGameState_Script& referee) {
+    if (goal_lines_.empty())
+      for (const Goal_Script* goal : engine.find_objects_of_type<Goal_Script>())
+        if (goal->goalKeeper)
+          goal_lines_.push_back({goal->goalKeeper, goal->transform().position().z});
+    if (referee.sphere && referee.center) {
+      const double up =
+          referee.sphere->transform().position().y - referee.center->transform().position().y;
+      ball_highest_ = std::max(ball_highest_, up);
+    }
+    for (const auto& [keeper, line_z] : goal_lines_) {
+      const GameObject* k = keeper.get();
+      if (!k) continue;
+      const double d = std::abs(k->transform().position().z - line_z);
+      if (d > keeper_farthest_) {
+        keeper_farthest_ = d;
+        keeper_farthest_name_ = k->name();
+      }
+    }
+  }
+
   int minutes_;
+  std::vector<std::pair<Ref<GameObject>, float>> goal_lines_;  // each keeper, his line's z
+  double ball_highest_ = 0;
+  double keeper_farthest_ = 0;
+  std::string keeper_farthest_name_;
   bool in_match_ = false;
   double out_of_play_ = 0;
   Ref<GameObject> holder_;  // the ball's owner while it has not changed in open play
@@ -108,7 +139,7 @@ MatchSummary run_match(const SimOptions& options, int index, RunState& run,
   auto& watch = engine.add_system<MatchWatch>(options.minutes);
   install_content(engine);
   register_quick_match_start(engine, options.mode);
-  Autoplayer autoplayer;
+  Autoplayer autoplayer(options.plan);
   engine.set_input_source(&autoplayer);
 
   bool decided = false;  // the result screen opened
@@ -141,9 +172,20 @@ MatchSummary run_match(const SimOptions& options, int index, RunState& run,
     summary.frames = engine.time().scene_frame();
     summary.users = referee->play_record().side(PlayRecord::kUsers);
     summary.rivals = referee->play_record().side(PlayRecord::kRivals);
+    summary.ball_brought_back = referee->play_record().ball_brought_back();
   }
   watch.fill(summary);
   summary.finished = decided;
+  std::vector<std::string> wrong;
+  if (summary.ball_brought_back > 0)
+    wrong.push_back(fmt::format("the ball left the pitch's space {} time{}",
+                                summary.ball_brought_back,
+                                summary.ball_brought_back > 1 ? "s" : ""));
+  if (summary.keeper_farthest > kKeeperFarthestNormal)
+    wrong.push_back(fmt::format("{} stood {:.0f} m from his goal line",
+                                summary.keeper_farthest_name, summary.keeper_farthest));
+  for (const std::string& w : wrong)
+    summary.impossible += (summary.impossible.empty() ? "" : "; ") + w;
   engine.set_input_source(nullptr);
   return summary;
 }
@@ -184,7 +226,68 @@ void PrintFigures(int matches, const PlayRecord::SideTally& users,
       Share(goals - usual, goals));
 }
 
+// Saves by how far out the shot was struck, restarts, own goals and goals straight from a
+// kick-off, one line each.
+void PrintRestarts(int matches, const PlayRecord::SideTally& users,
+                   const PlayRecord::SideTally& rivals) {
+  const double n = matches > 0 ? matches : 1;
+  static constexpr const char* kBandNames[PlayRecord::kBands] = {"under 12 m", "12-18 m", "18-24 m",
+                                                                 "over 24 m"};
+  fmt::print("keeper saves by distance:");
+  for (int b = 0; b < PlayRecord::kBands; ++b) {
+    const int on = users.on_target_by_band[b] + rivals.on_target_by_band[b];
+    const int saved = users.saved_by_band[b] + rivals.saved_by_band[b];
+    fmt::print("{} {} {:.0f}% ({} of {})", b ? "," : "", kBandNames[b], Share(saved, on), saved,
+               on);
+  }
+  fmt::print("\n");
+  fmt::print(
+      "restarts per match: goal kicks {:.2f}, corners {:.2f}, throw-ins {:.2f} (yours {:.2f}, "
+      "{:.2f}, {:.2f}; the computer's {:.2f}, {:.2f}, {:.2f})\n",
+      (users.goal_kicks + rivals.goal_kicks) / n, (users.corners + rivals.corners) / n,
+      (users.throw_ins + rivals.throw_ins) / n, users.goal_kicks / n, users.corners / n,
+      users.throw_ins / n, rivals.goal_kicks / n, rivals.corners / n, rivals.throw_ins / n);
+  const int own = static_cast<int>(PlayRecord::Situation::OwnGoal);
+  // An own goal counts for the side it was scored for.
+  fmt::print("own goals per match: {:.2f} (by the computer's side {:.2f}, by yours {:.2f})\n",
+             (users.by_situation[own] + rivals.by_situation[own]) / n, users.by_situation[own] / n,
+             rivals.by_situation[own] / n);
+  fmt::print(
+      "goals within {:.0f} s of the scorer's own kick-off: the computer's {} of {} ({:.1f}%), "
+      "yours {} of {} ({:.1f}%)\n",
+      PlayRecord::kSoonAfterKickOff, rivals.goals_after_own_kick_off, rivals.goals,
+      Share(rivals.goals_after_own_kick_off, rivals.goals), users.goals_after_own_kick_off,
+      users.goals, Share(users.goals_after_own_kick_off, users.goals));
+}
+
 }  // namespace
+
+// What the matches show of the world itself: the ball kept in it, the keepers at their goals.
+void WorldWatch::Add(const MatchSummary& m, int match) {
+  brought_back += m.ball_brought_back;
+  if (m.ball_brought_back > 0) ++matches_brought_back;
+  if (m.ball_highest > ball_highest) {
+    ball_highest = m.ball_highest;
+    ball_highest_match = match;
+  }
+  if (m.keeper_farthest > keeper_farthest) {
+    keeper_farthest = m.keeper_farthest;
+    keeper_farthest_name = m.keeper_farthest_name;
+    keeper_farthest_match = match;
+  }
+  if (!m.impossible.empty()) ++impossible;
+}
+
+void WorldWatch::Print() const {
+  fmt::print(
+      "ball guard: the ball was brought back into the pitch's space {} times, in {} matches\n",
+      brought_back, matches_brought_back);
+  fmt::print("highest ball: its underside {:.1f} m above the grass (match {})\n", ball_highest,
+             ball_highest_match);
+  fmt::print("farthest keeper: {:.1f} m from his goal line ({}, match {})\n", keeper_farthest,
+             keeper_farthest_name.empty() ? "-" : keeper_farthest_name, keeper_farthest_match);
+  fmt::print("matches with something impossible in them: {}\n", impossible);
+}
 
 int run_sim(const SimOptions& options) {
   // Saved progress: the given directory, or a store in memory that the run forgets.
@@ -209,6 +312,7 @@ int run_sim(const SimOptions& options) {
   int goals = 0;
   double out_of_play = 0, game_seconds = 0;
   PlayRecord::SideTally users, rivals;
+  WorldWatch world;
   double longest_hold = 0, longest_hold_clock = 0, waiting = 0, open_play = 0;
   std::string longest_holder;
   int longest_hold_match = 0;
@@ -231,15 +335,9 @@ int run_sim(const SimOptions& options) {
     goals += m.score_local + m.score_visiting;
     out_of_play += m.out_of_play;
     game_seconds += m.game_seconds;
-    for (auto [total, one] : {std::pair{&users, &m.users}, std::pair{&rivals, &m.rivals}}) {
-      total->shots += one->shots;
-      total->on_target += one->on_target;
-      total->saved += one->saved;
-      total->goals += one->goals;
-      total->shot_goals_from_the_mark += one->shot_goals_from_the_mark;
-      for (size_t k = 0; k < total->by_situation.size(); ++k)
-        total->by_situation[k] += one->by_situation[k];
-    }
+    PlayRecord::Add(users, m.users);
+    PlayRecord::Add(rivals, m.rivals);
+    world.Add(m, i + 1);
     if (m.longest_hold > longest_hold) {
       longest_hold = m.longest_hold;
       longest_holder = m.longest_holder;
@@ -250,9 +348,10 @@ int run_sim(const SimOptions& options) {
     open_play += m.users_open_play;
     fmt::print(
         "match {} (seed {}): {} - {} {}, clock {:.0f} s, {:.0f} s of play, ball out of play "
-        "{:.0f}%\n",
+        "{:.0f}%{}\n",
         i + 1, options.seed + i, m.score_local, m.score_visiting, winner, m.clock, m.game_seconds,
-        m.game_seconds > 0 ? 100.0 * m.out_of_play / m.game_seconds : 0.0);
+        m.game_seconds > 0 ? 100.0 * m.out_of_play / m.game_seconds : 0.0,
+        m.impossible.empty() ? "" : "; not a normal match: " + m.impossible);
     std::fflush(stdout);
   }
   fmt::print(
@@ -263,6 +362,7 @@ int run_sim(const SimOptions& options) {
       options.matches ? static_cast<double>(goals) / options.matches : 0.0, computer_scored,
       game_seconds > 0 ? 100.0 * out_of_play / game_seconds : 0.0);
   fmt::print("difficulty: {}\n", to_string(PlayerPrefsManager::GetDifficulty()));
+  fmt::print("plan: {}\n", to_string(options.plan));
   PrintFigures(options.matches, users, rivals);
   fmt::print("longest hold: {:.1f} s without a change of owner in open play", longest_hold);
   if (!longest_holder.empty())
@@ -271,8 +371,10 @@ int run_sim(const SimOptions& options) {
   fmt::print("\nyour outfield players waiting: {:.1f}% of open play\n", Share(waiting, open_play));
   fmt::print("unfinished matches: {}\n", unfinished);
   fmt::print("ball in play: {:.0f}% of the match time\n", 100.0 - Share(out_of_play, game_seconds));
+  PrintRestarts(options.matches, users, rivals);
+  world.Print();
 
-  int code = unfinished ? 1 : 0;
+  int code = unfinished || world.impossible > 0 ? 1 : 0;
   // Results asked to be stored that are still waiting for the disk at the end are lost.
   if (options.data_dir) {
     PrefsStore& store = context->store();

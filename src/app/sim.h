@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/autoplay_plans.h"
 #include "match/play_record.h"
 #include "progress/difficulty.h"
 
@@ -24,6 +25,7 @@ struct SimOptions {
   std::optional<std::string> data_dir;  // saved progress; none: a store in memory
   int mode = 0;  // 0 friendlies; 1 or 2 a cup, each match its newest open level
   std::optional<Difficulty> difficulty;  // stored as the setting; none: the stored one
+  Plan plan = Plan::Mixed;               // how the autoplayer plays
 };
 
 struct MatchSummary {
@@ -40,6 +42,29 @@ struct MatchSummary {
   double longest_hold_clock = 0;
   double users_waiting = 0;    // player-seconds the user's outfield players stood waiting
   double users_open_play = 0;  // player-seconds of open play of the same players
+  int ball_brought_back = 0;   // times the ball was found outside the pitch's space
+  double ball_highest = 0;     // metres above the grass
+  double keeper_farthest = 0;  // metres any keeper stood from his goal line
+  std::string keeper_farthest_name;
+  // What no match should have in it: a ball outside the world, a keeper far from his goal.
+  std::string impossible;  // empty for a normal match
+};
+
+// A keeper farther than this from his goal line has left his goal to itself.
+inline constexpr double kKeeperFarthestNormal = 35.0;
+
+// The world's figures over many matches.
+struct WorldWatch {
+  int brought_back = 0;          // ball guard firings
+  int matches_brought_back = 0;  // matches with one or more
+  double ball_highest = 0;
+  int ball_highest_match = 0;
+  double keeper_farthest = 0;
+  std::string keeper_farthest_name;
+  int keeper_farthest_match = 0;
+  int impossible = 0;  // matches not normal
+  void Add(const MatchSummary& m, int match);
+  void Print() const;
 };
 
 // One match, started from a fresh `run` (its saved progress carries on); writes its event

@@ -18,6 +18,7 @@
 #include "input/input_controls.h"
 #include "input/joystick.h"
 #include "input/simple_joystick.h"
+#include "match/ball_guard.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
 #include "match/layers.h"
@@ -60,6 +61,8 @@ constexpr float kVolumeFace = kOverTheLine + kBallRadius;
 constexpr float kVolumeTop = kPitchY + 10.0f;  // lofted balls out of play are noticed too
 constexpr float kBoardsX = 37.0f;              // inside faces of the boards
 constexpr float kBoardsZ = 56.3f;
+constexpr float kGuardMargin = 0.5f;          // past the boards' faces the ball has left the world
+constexpr float kGuardCeiling = 40.0f;        // and far above any ball in play
 constexpr float kStandsZ = kHalfLength - 16;  // the long stands' reach along the touch lines
 constexpr float kStandsX = kHalfWidth - 16;   // and the end stands' behind the goals
 constexpr float kPostCentre = kGoalHalfWidth + kPostWidth / 2;
@@ -242,7 +245,9 @@ class MatchBuilder {
     Draw(*highlighter_, content::MakePitchLines(2 * kHalfWidth, 2 * kHalfLength, kPitchY + 0.005f),
          line_looks_[0]);
 
-    centre_ = &Object("CentreSpot", {0, kPitchY, 0});
+    // Spots the ball is put on are at its centre as it lies on the grass: put on one at
+    // grass level, half of it would be in the ground and spring out.
+    centre_ = &Object("CentreSpot", {0, kPitchY + kBallRadius, 0});
   }
 
   void Referee() {
@@ -282,6 +287,18 @@ class MatchBuilder {
          NewMaterial("ball", Tex(match_resources::kBallTexture)));
     sphere_ = &ball_->add_component<Sphere>();
     sphere_->inGame = referee_;
+    // The pitch's space: inside the boards, from the grass up to far above anything in play.
+    auto& guard = ball_->add_component<BallGuard>();
+    guard.sphere = sphere_;
+    guard.referee = referee_;
+    // Wholly under the grass, the ball is in the ground.
+    guard.spaceMin = {-(kBoardsX + kGuardMargin), kPitchY - kBallRadius,
+                      -(kBoardsZ + kGuardMargin)};
+    guard.spaceMax = {kBoardsX + kGuardMargin, kPitchY + kGuardCeiling, kBoardsZ + kGuardMargin};
+    guard.halfWidth = kHalfWidth;
+    guard.halfLength = kHalfLength;
+    guard.overTheLine = kOverTheLine;
+    guard.ballRadius = kBallRadius;
 
     // The ball's code keeps the shadow level; the decal under it lies flat by itself.
     GameObject& shadow = Object("BallShadow", {0, 0.35f, 0});
@@ -460,11 +477,12 @@ class MatchBuilder {
     std::array<GameObject*, 2> spots{}, kicks{};
     for (int k = 0; k < 2; ++k) {
       float side = k == 0 ? -1.0f : 1.0f;
-      spots[k] = &Object(std::string("CornerSpot_") + end.name + (k == 0 ? "_L" : "_R"),
-                         {side * (kHalfWidth - 0.5f), kPitchY, s * (kHalfLength - 0.5f)});
+      spots[k] =
+          &Object(std::string("CornerSpot_") + end.name + (k == 0 ? "_L" : "_R"),
+                  {side * (kHalfWidth - 0.5f), kPitchY + kBallRadius, s * (kHalfLength - 0.5f)});
       kicks[k] = &Object(std::string("GoalKickSpot_") + end.name + (k == 0 ? "_L" : "_R"),
-                         {side * 8.0f, kPitchY, s * (kHalfLength - 5.5f)});
-      kicks[k]->transform().look_at({side * 8.0f, kPitchY, 0});
+                         {side * 8.0f, kPitchY + kBallRadius, s * (kHalfLength - 5.5f)});
+      kicks[k]->transform().look_at({side * 8.0f, kPitchY + kBallRadius, 0});
     }
 
     auto [area_lo, area_hi] =

@@ -467,6 +467,7 @@ void InGameState_Script::ThrowIn() {
   if (sphere) sphere->set_owner(nullptr);
 
   const bool users = !last_touch_was_users();
+  record_.Restarted(PlayRecord::Restart::ThrowIn, users);
   candidateToThrowIn = TakerFor(users);
   kick::GameObject* thrower = candidateToThrowIn.get();
   MatchPlayer* p = PlayerOf(candidateToThrowIn);
@@ -558,6 +559,7 @@ void InGameState_Script::Corner() {
   if (sphere) sphere->set_owner(nullptr);
 
   const bool users = !users_touched;
+  record_.Restarted(PlayRecord::Restart::Corner, users);
   if (users) {
     PutPlayersInCornerArea(oponents, MatchPlayer::DEFENDER);
     PutPlayersInCornerArea(players, MatchPlayer::ATTACKER);
@@ -644,6 +646,7 @@ void InGameState_Script::GoalKick() {
   if (!taker || !goal_kick || !sphere)
     return AbandonSetPiece("no keeper or spot for the goal kick");
 
+  record_.Restarted(PlayRecord::Restart::GoalKick, taker->compare_tag(match_tags::kUserKeeper));
   const kick::Transform& spot = goal_kick->transform();
   HoldBall(spot.position());
   kick::Transform& t = taker->transform();
@@ -688,6 +691,9 @@ void InGameState_Script::GoalKickKicking() {
 }
 
 void InGameState_Script::KickOffTaken() {
+  if (const MatchPlayer* taker = kickOffTaker_.get())
+    record_.Restarted(PlayRecord::Restart::KickOff,
+                      taker->game_object().compare_tag(match_tags::kUserTeam));
   set_state(PLAYING);
 }
 
@@ -731,6 +737,15 @@ void InGameState_Script::BallOutOverTouchLine() {
   positionSide = sphere->transform().position();
   record_.WentOut(positionSide);
   set_state(THROW_IN);
+}
+
+void InGameState_Script::BallLeftTheWorld(kick::Vec3 at) {
+  record_.BallBroughtBack();
+  kick::logf(
+      "InGameState_Script: the ball left the pitch's space at ({:.1f}, {:.1f}, {:.1f}) in {}", at.x,
+      at.y, at.z, to_string(state));
+  engine().events().emit("ball_guard",
+                         {{"x", at.x}, {"y", at.y}, {"z", at.z}, {"state", to_string(state)}});
 }
 
 void InGameState_Script::BallOverGoalLine(const GoalLineCrossing& at) {

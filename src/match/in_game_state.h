@@ -80,7 +80,10 @@ class InGameState_Script : public kick::Behaviour {
     kick::GameObject* goalKickSpot = nullptr;
     kick::GameObject* keeper = nullptr;  // the keeper defending that end
   };
-  void BallOutOverTouchLine();                        // in open play: a throw-in after the hold-off
+  void BallOutOverTouchLine();  // in open play: a throw-in after the hold-off
+  // The ball was found outside the pitch's space, at `at`: counted and logged; the guard
+  // that found it brings it back.
+  void BallLeftTheWorld(kick::Vec3 at);
   void BallOverGoalLine(const GoalLineCrossing& at);  // in open play: a corner or goal kick
   void GoalScoredAgainst(kick::GameObject* keeper);   // the ball is in this keeper's goal
   void SendPlayerBack(kick::GameObject& body);        // a player strayed off the pitch in open play

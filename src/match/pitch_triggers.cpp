@@ -59,15 +59,17 @@ void Corner_Script::trigger_enter(kick::Collider& other) {
   kick::GameObject& body = other.game_object();
   if (!body.compare_tag(match_tags::kBall)) return ref->SendPlayerBack(body);
 
-  const kick::Vec3 at = ball->transform().position();
+  ref->BallOverGoalLine(CrossingAt(ball->transform().position()));
+}
+
+InGameState_Script::GoalLineCrossing Corner_Script::CrossingAt(kick::Vec3 at) const {
   kick::GameObject* down = downPosition.get();
   kick::GameObject* up = upPosition.get();
   kick::GameObject* source = down;
   if (up && (!down || glm::distance(up->transform().position(), at) <
                           glm::distance(down->transform().position(), at)))
     source = up;
-  ref->BallOverGoalLine(
-      {&game_object(), source, area.get(), point_goalkick.get(), goalKeeper.get()});
+  return {&game_object(), source, area.get(), point_goalkick.get(), goalKeeper.get()};
 }
 
 void Goal_Script::start() {

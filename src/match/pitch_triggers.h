@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "match/in_game_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -32,6 +33,9 @@ class Corner_Script : public kick::Behaviour {
  public:
   void start() override;
   void trigger_enter(kick::Collider& other) override;
+  // What the referee is told of a ball out over this line at `ball`: the corner spot
+  // nearer it (the down spot on a tie), the zone, the goal-kick spot and the keeper.
+  InGameState_Script::GoalLineCrossing CrossingAt(kick::Vec3 ball) const;
 
   kick::Ref<kick::GameObject> downPosition;    // one corner spot of this goal line
   kick::Ref<kick::GameObject> upPosition;      // the other corner spot

@@ -48,6 +48,50 @@ PlayRecord::Situation PlayRecord::FedBy(Strike kind) {
   }
 }
 
+int PlayRecord::BandOf(float distance) {
+  int band = 0;
+  while (band < kBands - 1 && distance >= kBandEdges[band]) ++band;
+  return band;
+}
+
+void PlayRecord::Add(SideTally& into, const SideTally& other) {
+  into.shots += other.shots;
+  into.on_target += other.on_target;
+  into.saved += other.saved;
+  into.goals += other.goals;
+  into.shot_goals_from_the_mark += other.shot_goals_from_the_mark;
+  for (size_t k = 0; k < into.by_situation.size(); ++k)
+    into.by_situation[k] += other.by_situation[k];
+  for (int b = 0; b < kBands; ++b) {
+    into.on_target_by_band[b] += other.on_target_by_band[b];
+    into.saved_by_band[b] += other.saved_by_band[b];
+  }
+  into.goals_after_own_kick_off += other.goals_after_own_kick_off;
+  into.throw_ins += other.throw_ins;
+  into.corners += other.corners;
+  into.goal_kicks += other.goal_kicks;
+}
+
+void PlayRecord::Restarted(Restart kind, bool users) {
+  const int side = users ? kUsers : kRivals;
+  SideTally& tally = sides_[side];
+  switch (kind) {
+    case Restart::KickOff:
+      kicked_off_side_ = side;
+      kicked_off_at_ = Now();
+      break;
+    case Restart::ThrowIn:
+      ++tally.throw_ins;
+      break;
+    case Restart::Corner:
+      ++tally.corners;
+      break;
+    case Restart::GoalKick:
+      ++tally.goal_kicks;
+      break;
+  }
+}
+
 const char* PlayRecord::to_string(Situation s) {
   const int i = static_cast<int>(s);
   return i >= 0 && i < static_cast<int>(Situation::Count) ? kSituationNames[i] : "?";
@@ -195,6 +239,8 @@ PlayRecord::Situation PlayRecord::Scored(bool users_scored) {
   SideTally& tally = sides_[side];
   ++tally.goals;
   ++tally.by_situation[static_cast<int>(how)];
+  if (kicked_off_side_ == side && Now() - kicked_off_at_ <= kSoonAfterKickOff)
+    ++tally.goals_after_own_kick_off;
   if (strike_.kind == Strike::Shot && strike_distance_ >= kMarkFrom && strike_distance_ < kMarkTo)
     ++tally.shot_goals_from_the_mark;
   strike_ = {};
@@ -215,8 +261,15 @@ void PlayRecord::ConfirmSave() {
 void PlayRecord::Resolve(const char* outcome) {
   const std::string what = outcome;
   SideTally& tally = sides_[shot_.side];
-  if (what == "goal" || what == "saved") ++tally.on_target;
-  if (what == "saved") ++tally.saved;
+  const int band = BandOf(shot_.distance);
+  if (what == "goal" || what == "saved") {
+    ++tally.on_target;
+    ++tally.on_target_by_band[band];
+  }
+  if (what == "saved") {
+    ++tally.saved;
+    ++tally.saved_by_band[band];
+  }
   if (engine_)
     engine_->events().emit("shot", {{"side", SideName(shot_.side)},
                                     {"shooter", shot_.shooter},

@@ -53,6 +53,14 @@ class PlayRecord {
   // A touch by the other side this soon after a strike only deflects it.
   static constexpr double kDeflectionWithin = 0.5;
 
+  // Shots on target told apart by how far out they were struck: under 12 m, 12 to 18,
+  // 18 to 24 and over 24.
+  static constexpr int kBands = 4;
+  static constexpr float kBandEdges[kBands - 1] = {12.0f, 18.0f, 24.0f};
+  static int BandOf(float distance);
+  // A goal this soon after the scoring side's own kick-off came straight from it.
+  static constexpr double kSoonAfterKickOff = 10.0;
+
   struct SideTally {
     int shots = 0;
     int on_target = 0;  // scored or saved
@@ -60,7 +68,16 @@ class PlayRecord {
     int goals = 0;
     std::array<int, static_cast<int>(Situation::Count)> by_situation{};
     int shot_goals_from_the_mark = 0;  // shot goals struck from kMarkFrom..kMarkTo
+    std::array<int, kBands> on_target_by_band{};
+    std::array<int, kBands> saved_by_band{};
+    int goals_after_own_kick_off = 0;  // within kSoonAfterKickOff of the side's kick-off
+    // Restarts the side was given.
+    int throw_ins = 0;
+    int corners = 0;
+    int goal_kicks = 0;
   };
+  // Adds every count of `other` to `into`.
+  static void Add(SideTally& into, const SideTally& other);
 
   // The inside of a goal, the middle of its line and whose goal it is.
   void AddGoal(const kick::Bounds& inside, kick::Vec3 line_centre, bool users_goal);
@@ -76,6 +93,12 @@ class PlayRecord {
   void WentOut(kick::Vec3 at);  // over a touch line or a goal line
   Situation Scored(bool users_scored);
   void Tick();  // once a frame: a parry that stayed out becomes a save
+  enum class Restart : int { KickOff, ThrowIn, Corner, GoalKick };
+  void Restarted(Restart kind, bool users);  // the referee gave a side this restart
+  // The ball was found outside the pitch's space (beyond the boards, in the ground) and
+  // brought back: something that should never happen.
+  void BallBroughtBack() { ++ball_brought_back_; }
+  int ball_brought_back() const { return ball_brought_back_; }
 
   const SideTally& side(int s) const { return sides_[s]; }
   // Who last struck or touched the ball (its object may be gone).
@@ -125,4 +148,7 @@ class PlayRecord {
   LiveShot shot_;
   std::array<double, 2> stopped_at_{-1e9, -1e9};  // when each side's attempt was last stopped
   std::array<SideTally, 2> sides_;
+  int kicked_off_side_ = -1;  // the side that took the last kick-off
+  double kicked_off_at_ = 0;
+  int ball_brought_back_ = 0;
 };

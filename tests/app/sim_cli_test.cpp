@@ -102,7 +102,13 @@ TEST_F(SimCli, PrintsTheFiguresOneLineEachAndLogsShotsAndSaves) {
   for (const char* line : {"\ndifficulty: hard\n",
                            "\ngoals per match: ", "\nkeeper saves: ", "\ngoals by situation: shot ",
                            "\nlongest hold: ", "\nyour outfield players waiting: ",
-                           "\nunfinished matches: 0\n", "\nball in play: "})
+                           "\nunfinished matches: 0\n", "\nball in play: ", "\nplan: mixed\n",
+                           "\nkeeper saves by distance: under 12 m ",
+                           "\nrestarts per match: goal kicks ", "\nown goals per match: ",
+                           "\ngoals within 10 s of the scorer's own kick-off: ",
+                           "\nball guard: the ball was brought back into the pitch's space 0 times",
+                           "\nhighest ball: ", "\nfarthest keeper: ",
+                           "\nmatches with something impossible in them: 0\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
   std::ifstream in(file);
   std::string text;
@@ -125,6 +131,24 @@ TEST_F(SimCli, PrintsTheFiguresOneLineEachAndLogsShotsAndSaves) {
   EXPECT_GT(goals, 0);
 }
 
+// Every plan the list names is one --plan plays, and the summary says which it played.
+TEST_F(SimCli, EveryListedPlanPlaysAMatch) {
+  Outcome list = Kickabout("sim --list-plans");
+  ASSERT_EQ(list.code, 0) << list.out;
+  std::istringstream names(list.out);
+  std::string name;
+  int plans = 0;
+  while (std::getline(names, name)) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(name.empty());
+    Outcome r = Kickabout("sim --seed 9 --matches 1 --minutes 1 --plan " + name);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\nplan: " + name + "\n"), std::string::npos) << r.out;
+    ++plans;
+  }
+  EXPECT_GT(plans, 1) << list.out;
+}
+
 TEST_F(SimCli, BadCommandLinesGiveOneLineAndNoFile) {
   auto file = dir / "never.jsonl";
   struct Case {
@@ -135,6 +159,7 @@ TEST_F(SimCli, BadCommandLinesGiveOneLineAndNoFile) {
        {Case{"sim --minutes -3", "minutes"}, Case{"sim --minutes 100000", "minutes"},
         Case{"sim --matches 0", "matches"}, Case{"sim --bogus", "bogus"},
         Case{"sim --seed banana", "seed"}, Case{"sim --difficulty medium", "difficulty"},
+        Case{"sim --plan teleport", "plan"},
         Case{"sim --events /nonexistent-dir/x.jsonl", "events file"},
         Case{"sim --data-dir /proc/kickabout", "data directory"}}) {
     Outcome run = Kickabout(c.args);

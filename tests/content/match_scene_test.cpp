@@ -239,7 +239,7 @@ TEST_F(MatchSceneTest, EachEndIsWiredToTheKeeperDefendingIt) {
       Vec3 p = spot->transform().position();
       EXPECT_NEAR(std::abs(p.x), 31.5f, 1e-4f);
       EXPECT_NEAR(p.z, at.z > 0 ? 49.5f : -49.5f, 1e-4f);
-      EXPECT_NEAR(p.y, kPitchY, 1e-4f);
+      EXPECT_NEAR(p.y, kPitchY + kBallRadius, 1e-4f) << "where a ball lying there has its centre";
     }
     EXPECT_NE(c->downPosition, c->upPosition);
     Vec3 kick = c->point_goalkick->transform().position();
