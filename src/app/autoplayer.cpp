@@ -15,10 +15,16 @@ namespace {
 
 constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};   // the computer's goal
 constexpr kick::Vec3 kDefendedGoal{0, 0.3f, -50};  // the user's
-constexpr float kShootRange = 17.0f;
-constexpr float kLongShot = 26.0f;  // what a pressed player still tries from
-constexpr double kLongRun = 5.0;    // seconds on the ball before he looks to let it go
-constexpr double kTooLong = 8.0;    // ... and before he lets it go whatever is ahead
+// Each time he has the ball the mixed player picks where to shoot from and how far inside
+// the post to aim, as a person would vary them.
+constexpr float kShootNearest = 10.0f, kShootRange = 19.0f;
+constexpr float kInsideMost = 1.8f, kInsideLeast = 0.4f;
+constexpr float kLongShot = 21.0f;  // what a pressed player still tries from
+constexpr float kStraightIn = 3.0f;
+constexpr float kOnHisMark = 0.97f;  // cosine: his run this near the line to his mark  // this near
+                                     // his shooting place he runs straight at his mark
+constexpr double kLongRun = 5.0;     // seconds on the ball before he looks to let it go
+constexpr double kTooLong = 8.0;     // ... and before he lets it go whatever is ahead
 constexpr float kTackleRange = 1.8f;
 // The plans' own measures.
 constexpr float kFarPostShot = 22.0f;          // far-post: shoots inside this
@@ -29,6 +35,8 @@ constexpr kick::Vec3 kFixedSpot{0, 0.3f, 29};  // fixed-spot: 21 m out, in front
 constexpr float kSlideRange = 2.5f;            // slide-only: slides at a carrier this near
 constexpr float kPostX = 3.0f;                 // a post's mark, inside the post
 constexpr float kTouchLineX = 32.0f, kGoalLineZ = 50.0f;
+constexpr float kGoalHalfWidth = 3.66f;
+constexpr float kSquare = 0.2f;  // cosine: the most a carrier turns away from his run at once
 
 Player_Script* PlayerOf(kick::GameObject* o) {
   return o ? o->get_component<Player_Script>() : nullptr;
@@ -197,6 +205,26 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
 
 void Autoplayer::WithBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
                           InputControls& controls) {
+  WithBallPlan(engine, referee, me, controls);
+  // The stick pulled back past square turns him on the ball and leaves it behind: with the
+  // ball at his feet he curves round instead.
+  const kick::Vec3 fwd = me.transform().forward();
+  const kick::Vec3 r = referee.transform().right(), f = referee.transform().forward();
+  kick::Vec2 way{r.x * horizontal_->Value + f.x * vertical_->Value,
+                 r.z * horizontal_->Value + f.z * vertical_->Value};
+  if (glm::length(way) < 1e-4f) return;
+  const kick::Vec2 ahead = glm::normalize(kick::Vec2{fwd.x, fwd.z});
+  way = glm::normalize(way);
+  if (glm::dot(way, ahead) >= kSquare) return;
+  const float turn = ahead.x * way.y - ahead.y * way.x > 0 ? 1.0f : -1.0f;
+  const float c = kSquare, s = std::sqrt(1 - kSquare * kSquare) * turn;
+  const kick::Vec2 bent{ahead.x * c - ahead.y * s, ahead.x * s + ahead.y * c};
+  const kick::Vec3 pos = me.transform().position();
+  Steer(engine, referee, pos, pos + kick::Vec3{bent.x, 0, bent.y} * 5.0f);
+}
+
+void Autoplayer::WithBallPlan(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                              InputControls& controls) {
   const kick::Vec3 pos = me.transform().position();
   const float dist = glm::length(kick::Vec2(kAttackedGoal.x - pos.x, kAttackedGoal.z - pos.z));
   const bool ready = wait_ == 0 && pass_held_ == 0 && shoot_held_ == 0;
@@ -274,13 +302,19 @@ void Autoplayer::MixedWithBall(kick::Engine& engine, InGameState_Script& referee
   float dist = glm::length(kick::Vec2(to_goal.x, to_goal.z));
   // Aim inside the post on the side away from the keeper.
   float keeper_x = referee.keeper_oponent ? referee.keeper_oponent->transform().position().x : 0.0f;
-  kick::Vec3 aim = kAttackedGoal + kick::Vec3(keeper_x > 0 ? -2.9f : 2.9f, 0, 0);
-  Steer(engine, referee, pos, aim);
+  if (run_owner_.get() != &me.game_object()) {
+    run_owner_ = &me.game_object();
+    shoot_from_ = engine.random().range(kShootNearest, kShootRange);
+    inside_post_ = engine.random().range(kInsideLeast, kInsideMost);
+  }
+  const float post = kGoalHalfWidth - inside_post_;
+  kick::Vec3 aim = kAttackedGoal + kick::Vec3(keeper_x > 0 ? -post : post, 0, 0);
+  // Round the men in his way on the run in; straight at his mark once he is there.
+  Steer(engine, referee, pos, dist > shoot_from_ + kStraightIn ? BendAway(me, aim) : aim);
   if (wait_ > 0 || pass_held_ || shoot_held_) return;
-  kick::Vec3 fwd = me.transform().forward();
-  bool facing_goal =
-      glm::dot(glm::normalize(kick::Vec2(to_goal.x, to_goal.z)), kick::Vec2(fwd.x, fwd.z)) > 0.8f;
-  if (dist < kShootRange && facing_goal) {
+  // He strikes along his run: only once it points at his mark.
+  const bool facing_goal = Facing(me, aim, kOnHisMark);
+  if (dist < shoot_from_ && facing_goal) {
     Press(controls, false);
     wait_ = 40;
     return;
@@ -299,7 +333,7 @@ void Autoplayer::MixedWithBall(kick::Engine& engine, InGameState_Script& referee
   } else if (pressed_hard && dist < kLongShot && facing_goal) {
     Press(controls, false);
     wait_ = 40;
-  } else if (long_run && dist < kShootRange + 5 && facing_goal) {
+  } else if (long_run && dist < kShootRange + 2 && facing_goal) {
     Press(controls, false);
     wait_ = 40;
   } else if (ball.owner_age() > kTooLong) {
@@ -313,6 +347,7 @@ void Autoplayer::WithoutBall(kick::Engine& engine, InGameState_Script& referee, 
                              InputControls& controls) {
   const Sphere& ball = *referee.sphere;
   kick::GameObject* owner = ball.owner.get();
+  run_owner_ = nullptr;  // his next run on the ball is picked afresh
   const kick::Vec3 pos = me.transform().position();
   const kick::Vec3 ball_pos = ball.transform().position();
   const bool they_have_it = owner && owner->compare_tag(match_tags::kRivalTeam);

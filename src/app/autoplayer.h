@@ -15,7 +15,8 @@
 
 namespace kick {
 class Engine;
-}
+class GameObject;
+}  // namespace kick
 class InGameState_Script;
 class Sphere;
 class InputControls;
@@ -36,6 +37,8 @@ class Autoplayer : public kick::InputSource {
   // One frame of play with the ball at the controlled player's feet, and without it.
   void WithBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
                 InputControls& controls);
+  void WithBallPlan(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
+                    InputControls& controls);
   void MixedWithBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
                      InputControls& controls);
   void WithoutBall(kick::Engine& engine, InGameState_Script& referee, Player_Script& me,
@@ -46,11 +49,14 @@ class Autoplayer : public kick::InputSource {
   Plan plan_;
   std::unique_ptr<VirtualAxis> horizontal_;  // published like the on-screen stick's
   std::unique_ptr<VirtualAxis> vertical_;
-  int pass_held_ = 0;                  // frames left to hold Pass
-  int shoot_held_ = 0;                 // frames left to hold Shoot
-  int wait_ = 0;                       // frames before the next decision to press
-  int set_piece_wait_ = -1;            // frames the autoplayer waits before taking its set piece
-  kick::Ref<InputControls> controls_;  // the HUD's button handlers
+  int pass_held_ = 0;        // frames left to hold Pass
+  int shoot_held_ = 0;       // frames left to hold Shoot
+  int wait_ = 0;             // frames before the next decision to press
+  int set_piece_wait_ = -1;  // frames the autoplayer waits before taking its set piece
+  float shoot_from_ = 0;     // mixed: how far out he shoots from on this run
+  float inside_post_ = 1;    // mixed: how far inside the post he aims
+  kick::Ref<kick::GameObject> run_owner_;  // whose run those were picked for
+  kick::Ref<InputControls> controls_;      // the HUD's button handlers
   int passes_ = 0;
   int shots_ = 0;
 };

@@ -76,7 +76,8 @@ constexpr float kDiveGap = 0.5f;       // half the strip straight ahead with no 
 constexpr float kDiveWide = 6.0f;      // out to here either side
 constexpr float kDiveHighFrom = 1.0f;  // above his feet: the high dives' volumes
 constexpr float kDiveTop = 2.5f;
-constexpr float kKeeperReach = 2.45f;  // a diving keeper, hands to feet
+constexpr float kKeeperReach = 1.6f;  // a diving keeper, hands to feet
+constexpr float kDiveAcross = 1.8f;   // how far across his goal a dive carries him
 // Every player's running speeds are scaled by this (with his own small spread): at the bare
 // rules' pace a carrier with nobody ahead jogs the length of the pitch, and his marker
 // cannot close on him from behind.
@@ -361,6 +362,9 @@ class MatchBuilder {
     keeper.diveBodyHigh = Vec3{0, 1.6f, 0};
     keeper.diveBodyLow = Vec3{0, 0.4f, 0};
     keeper.diveBodyLength = kKeeperReach;
+    keeper.diveReach = kDiveAcross;
+    keeper.goalCentre = Vec3{0, kPitchY, end.sign * kHalfLength};
+    keeper.goalHalfWidth = kGoalHalfWidth;
     keeper_[end.sign < 0 ? 0 : 1] = &keeper;
   }
 
@@ -487,7 +491,9 @@ class MatchBuilder {
 
     auto [area_lo, area_hi] =
         corners(-20.15f, kPitchY, line - s * 16.5f, 20.15f, kPitchY + 4, line + s * 2.3f);
-    Volume(std::string("PenaltyArea_") + end.name, area_lo, area_hi).add_component<Area_Script>();
+    GameObject& penalty_area = Volume(std::string("PenaltyArea_") + end.name, area_lo, area_hi);
+    penalty_area.add_component<Area_Script>();
+    keeper(end).penaltyArea = &penalty_area;
 
     auto [zone_lo, zone_hi] = corners(-14, kPitchY, line - s * 12, 14, kPitchY + 2, line - s * 3);
     GameObject& zone = Volume(std::string("CornerZone_") + end.name, zone_lo, zone_hi);

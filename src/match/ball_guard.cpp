@@ -66,6 +66,7 @@ void BallGuard::frame_step() {
 
 void BallGuard::PutBack(kick::Vec3 at) {
   Sphere* ball = sphere.get();
+  ball->set_owner(nullptr);
   ball->transform().set_position({at.x, spaceMin.y + 2 * ballRadius, at.z});
   if (kick::RigidBody* body = ball->body()) {
     body->set_velocity(kick::Vec3{0});

@@ -327,6 +327,7 @@ void InGameState_Script::PrepareToKickOff() {
       auto* gk = k->get() ? (*k)->get_component<MatchKeeper>() : nullptr;
       if (gk && Holds(gk->current_state())) gk->set_state(MatchKeeper::GO_ORIGIN);
     }
+    LineUp();
   } else if (MatchPlayer* taker = kickOffTaker_.get()) {
     // Someone took the ball off the taker before the kick (the other side still chasing
     // it from the first half): the kick-off is over and play goes on.
@@ -356,14 +357,33 @@ void InGameState_Script::GoalPause() {
         p->set_state(MatchPlayer::THROW_IN);
         Play(ref.get(), "rest");
       }
-  SetKeeperState(keeper_oponent, MatchKeeper::RESTING);
-  SetKeeperState(keeper, MatchKeeper::RESTING);
+  SendKeepersHome();
 
   timeToKickOff -= engine().time().delta();
   if (timeToKickOff < 0) {
     timeToKickOff = kKickOffPause;
     set_state(PREPARE_TO_KICK_OFF);
   }
+}
+
+void InGameState_Script::SendKeepersHome(const kick::GameObject* except) {
+  for (const ObjectRef* k : {&keeper_oponent, &keeper})
+    if (auto* gk = k->get() ? (*k)->get_component<MatchKeeper>() : nullptr;
+        gk && k->get() != except)
+      gk->ReturnToGoal();
+}
+
+void InGameState_Script::LineUp() {
+  // Both sides back in their halves: a kick-off into a half the other side has left empty
+  // is a goal before anyone can turn round.
+  for (auto* side : {&players, &oponents})
+    for (const ObjectRef& ref : *side) {
+      MatchPlayer* p = PlayerOf(ref);
+      if (!p) continue;
+      ref->transform().set_position(p->reset_position());
+      p->set_state(MatchPlayer::PREPARE_TO_KICK_OFF);
+    }
+  SendKeepersHome();
 }
 
 void InGameState_Script::LoadLevelClear() {
@@ -468,6 +488,7 @@ void InGameState_Script::ThrowIn() {
 
   const bool users = !last_touch_was_users();
   record_.Restarted(PlayRecord::Restart::ThrowIn, users);
+  SendKeepersHome();
   candidateToThrowIn = TakerFor(users);
   kick::GameObject* thrower = candidateToThrowIn.get();
   MatchPlayer* p = PlayerOf(candidateToThrowIn);
@@ -560,6 +581,7 @@ void InGameState_Script::Corner() {
 
   const bool users = !users_touched;
   record_.Restarted(PlayRecord::Restart::Corner, users);
+  SendKeepersHome();
   if (users) {
     PutPlayersInCornerArea(oponents, MatchPlayer::DEFENDER);
     PutPlayersInCornerArea(players, MatchPlayer::ATTACKER);
@@ -654,6 +676,7 @@ void InGameState_Script::GoalKick() {
   const kick::Vec3 at = spot.position();
   t.set_position(kick::Vec3{at.x, t.position().y, at.z} - t.forward());
   SetKeeperState(goalKeeper, MatchKeeper::GOAL_KICK);
+  SendKeepersHome(taker);  // the other one
   for (auto* side : {&players, &oponents})
     for (const ObjectRef& ref : *side)
       if (MatchPlayer* p = PlayerOf(ref)) p->set_state(MatchPlayer::GO_ORIGIN);

@@ -168,6 +168,10 @@ class InGameState_Script : public kick::Behaviour {
   void FaceTaker(kick::GameObject& taker, bool users);
   // Puts the players a restart left standing back into open play.
   void ReleaseWaitingPlayers();
+  // Keepers go back to their goals at every restart (but the one taking it).
+  void SendKeepersHome(const kick::GameObject* except = nullptr);
+  // Every outfield player to his kick-off place, waiting for the kick, and the keepers home.
+  void LineUp();
   // Gives the ball back to play when a restart has no one to take it.
   void AbandonSetPiece(const char* why);
   void ReleaseBall(kick::GameObject& taker, PlayRecord::Strike kind, kick::Vec3 force);

@@ -25,3 +25,13 @@ const char* MatchPlayer::to_string(Player_State state) {
 const char* MatchKeeper::to_string(GoalKeeper_State state) {
   return kick::enum_name(kKeeperStates, state);
 }
+
+bool MatchKeeper::holds_ball() const {
+  const GoalKeeper_State s = current_state();
+  return s == GET_BALL_DOWN || s == UP_WITH_BALL || s == PASS_HAND;
+}
+
+void MatchKeeper::ReturnToGoal() {
+  if (holds_ball() || current_state() == RESTING) return;
+  set_state(GO_ORIGIN);
+}

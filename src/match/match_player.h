@@ -66,4 +66,11 @@ class MatchKeeper : public kick::Behaviour {
 
   virtual GoalKeeper_State current_state() const = 0;
   virtual void set_state(GoalKeeper_State next) = 0;
+  // Whether he has the ball in his hands (gathering, holding or about to throw it).
+  bool holds_ball() const;
+  // Play stopped for a restart: he goes back to his goal, unless he has the ball in his
+  // hands. A keeper already home stays as he is.
+  virtual void ReturnToGoal();
+  // He stepped out of his penalty area: he turns back.
+  virtual void LeftTheArea() { set_state(GO_ORIGIN); }
 };

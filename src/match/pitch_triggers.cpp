@@ -131,5 +131,5 @@ std::vector<kick::Vec3> Goal_Script::Bulged(const std::vector<kick::Vec3>& rest,
 void Area_Script::trigger_leave(kick::Collider& other) {
   kick::GameObject& body = other.game_object();
   if (!match_tags::IsKeeper(body)) return;
-  if (auto* gk = body.get_component<MatchKeeper>()) gk->set_state(MatchKeeper::GO_ORIGIN);
+  if (auto* gk = body.get_component<MatchKeeper>()) gk->LeftTheArea();
 }

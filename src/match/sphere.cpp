@@ -1,5 +1,6 @@
 #include "match/sphere.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "match/in_game_state.h"
@@ -7,6 +8,7 @@
 #include "match/tags.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
 #include "progress/constants.h"
 
@@ -44,6 +46,7 @@ kick::RigidBody* Sphere::body() const {
 
 void Sphere::set_owner(kick::GameObject* next) {
   if (owner.get() == next) return;
+  previousOwner_ = owner;
   owner = next;
   ownerSince_ = engine().time().time();
   nlohmann::json fields = {{"owner", nullptr}, {"team", nullptr}};
@@ -153,6 +156,20 @@ void Sphere::ActivateNearestOponent() {
     }
   }
   if (chaser) chaser->set_state(MatchPlayer::STOLE_BALL);
+}
+
+void Sphere::contact_stay(const kick::Contact& contact) {
+  const kick::RigidBody* other = contact.body;
+  if (!other || !other->is_kinematic()) return;  // the ground, the boards, the goals
+  const kick::GameObject& by = other->game_object();
+  if (!match_tags::IsOutfieldPlayer(by) && !match_tags::IsKeeper(by)) return;
+  kick::RigidBody* rb = body();
+  if (!rb || rb->is_kinematic()) return;
+  kick::Vec3 v = rb->velocity();
+  const kick::Vec3 before = v;
+  v.y = std::min(v.y, kTouchLiftMax);
+  if (const float speed = glm::length(v); speed > kTouchSpeedMax) v *= kTouchSpeedMax / speed;
+  if (v != before) rb->set_velocity(v);
 }
 
 void Sphere::after_frame_step() {

@@ -25,6 +25,13 @@ class Sphere : public kick::Behaviour, public ButtonRelayTarget {
   void awake() override;
   void frame_step() override;
   void after_frame_step() override;
+  void contact_stay(const kick::Contact& contact) override;
+
+  // What a touch can give the ball: players and keepers are moved by hand, and a body that
+  // turns or steps onto the ball would otherwise throw it far higher and faster than any
+  // kick (over the boards, out of the world).
+  static constexpr float kTouchLiftMax = 12.0f;   // upward, m/s: above every kick's lift
+  static constexpr float kTouchSpeedMax = 32.0f;  // a shot's pace and a little
 
   void ActivateNearestPlayer();
   void ActivateNearestOponent();
@@ -34,6 +41,8 @@ class Sphere : public kick::Behaviour, public ButtonRelayTarget {
   kick::RigidBody* body() const;  // the ball's physics body
   // Seconds of game time since `owner` last changed.
   double owner_age() const;
+  // Who had the ball before the present owner took it (may be none).
+  kick::GameObject* previous_owner() const { return previousOwner_.get(); }
 
   // The Pass and Shoot relays deliver the on-screen buttons here.
   void RelayPass(bool down) override { pressiPhonePassButton = down; }
@@ -59,9 +68,10 @@ class Sphere : public kick::Behaviour, public ButtonRelayTarget {
   float timeShootButtonPressed = 0;          // how long the shot has been charged
 
  private:
-  double ownerSince_ = 0;  // game time of the last change of `owner`
-  void SampleInput();      // this frame's intent and the shot's hold time
-  void Carry();            // ball in front of its owner, spun with the owner's pace
+  double ownerSince_ = 0;    // game time of the last change of `owner`
+  ObjectRef previousOwner_;  // the owner before the present one
+  void SampleInput();        // this frame's intent and the shot's hold time
+  void Carry();              // ball in front of its owner, spun with the owner's pace
 };
 
 // Keeps a shadow decal modelled in its local XY plane lying flat on the ground.

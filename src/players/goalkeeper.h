@@ -1,8 +1,10 @@
 #pragma once
-// A goalkeeper of either side: watches the ball, runs out at it, gathers a low
-// ball, holds it, throws it out and walks back; dives sideways at a fast shot.
+// A goalkeeper of either side: keeps himself between the ball and the middle of his goal,
+// runs out at a ball he can reach first, gathers what comes at him, holds it, throws it
+// out and walks back; dives sideways at a fast shot, low or high as it will come to him.
 
 #include <optional>
+#include <vector>
 
 #include "match/match_player.h"
 #include "platform/core/behaviour.h"
@@ -13,6 +15,7 @@ namespace kick {
 class GameObject;
 class Animation;
 class CapsuleCollider;
+class RigidBody;
 }  // namespace kick
 class Sphere;
 class InGameState_Script;
@@ -20,6 +23,21 @@ class InGameState_Script;
 class GoalKeeper_Script : public MatchKeeper {
  public:
   static constexpr float kChaseDistance = 10.0f;
+  // A ball this close he goes for whoever else is near.
+  static constexpr float kPounceDistance = 2.5f;
+  // Out of his area he goes for a ball only if he gets there this much sooner than any
+  // opponent, and never this far from his goal line.
+  static constexpr float kFirstBy = 0.3f;
+  static constexpr float kLeash = 25.0f;
+  // Standing, he gathers a ball that reaches him below this height (in his own frame);
+  // lying in a dive, one that has slowed below kHoldInDive.
+  static constexpr float kCatchReach = 2.1f;
+  static constexpr float kHoldInDive = 11.0f;
+  // Reading a shot: from the strike he needs this share of its flight to him to see where
+  // it goes, and between these many seconds.
+  static constexpr float kReadShare = 0.8f;
+  static constexpr float kReadLeast = 0.1f;
+  static constexpr float kReadShot = 0.5f;
   static constexpr float kThrowForward = 5000.0f;
   static constexpr float kThrowLift = 1300.0f;
 
@@ -28,7 +46,21 @@ class GoalKeeper_Script : public MatchKeeper {
   void frame_step() override;
   void contact_stay(const kick::Contact& contact) override;
 
+  void ReturnToGoal() override;
+  void LeftTheArea() override;
+
   kick::Animation& anim() const;
+  // Whether the ball at `ball` is his to go for now: near enough, and his to reach first
+  // wherever he would have to leave his area for it.
+  bool BallIsHis(kick::Vec3 ball) const;
+  // Where he stands to guard his goal against a ball at `ball`: on the line from the
+  // middle of the goal to the ball, a few steps out.
+  kick::Vec3 GuardSpot(kick::Vec3 ball) const;
+  // A ball coming at him: he dives for it (true), left or right, low or high as it will be
+  // when it gets to him, as far as it will pass from him; or he takes it standing, or lets
+  // a ball going wide go. A dive volume the ball entered says which side and which height
+  // it is on, for a flight that cannot be read.
+  bool JudgeShot(kick::RigidBody& ball, bool left_hint, bool low_hint);
 
   GoalKeeper_State current_state() const override { return state; }
   void set_state(GoalKeeper_State next) override { state = next; }
@@ -47,14 +79,31 @@ class GoalKeeper_Script : public MatchKeeper {
   std::optional<kick::Vec3> diveBodyHigh;
   std::optional<kick::Vec3> diveBodyLow;
   float diveBodyLength = 0;  // 0: the standing height
+  float diveReach = 0;       // how far across a dive carries him at most; 0: as far as it goes
+  std::optional<kick::Vec3> goalCentre;  // the middle of the goal line he keeps; unset, his spot
+  float goalHalfWidth = 3.66f;           // from the middle to the inside of a post
+  // His penalty area, a box volume; without one he keeps to the chase distance alone.
+  kick::Ref<kick::GameObject> penaltyArea;
 
  private:
   void LieDown(bool low);  // the capsule along the keeper's x axis, where the dive lays it
   void StandUp();          // the capsule upright again, as the scene made it
+  void Guard(kick::Vec3 ball, float dt);  // a step toward the guard spot, facing the ball
+  bool InArea(kick::Vec3 at, float margin) const;
+  bool Playing() const;  // the referee is in open play
+  void Gather(Sphere& ball);
+  void Parry(const kick::Contact& contact);  // a diving keeper's block sends the ball off him
+  void WatchTheBall(Sphere& ball);           // each frame: a new strike, a shot to judge
+  void StartDive(GoalKeeper_State dive, float sideways, std::optional<float> height);
 
   kick::Animation* anim_ = nullptr;  // found at creation
   kick::Vec3 standingCentre_{0};     // the capsule as the scene made it
   float standingHeight_ = 0;
+  std::vector<kick::Ref<kick::GameObject>> opponents_;  // the other side's outfield players
+  kick::Vec3 lastBallVelocity_{0};                      // as the ball flew last frame
+  double struckAt_ = -1e9;           // game time the ball's flight last changed sharply
+  float diveLeft_ = 0;               // sideways metres the dive still has to carry him
+  std::optional<float> diveHeight_;  // where the ball will come, above his feet
 };
 
 // High-dive volume in front of a goal; its tag gives the side of the dive.

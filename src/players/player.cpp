@@ -81,6 +81,15 @@ void Player_Script::start() {
   for (const ClipSpeed& c : kClipSpeeds) anim().set_speed(c.clip, c.speed);
   anim().play("rest");
 
+  // The goal this side defends: where its keeper stands, or across the centre from the goal
+  // it attacks.
+  const std::string_view own_keeper =
+      IsUsers() ? match_tags::kUserKeeper : match_tags::kRivalKeeper;
+  if (kick::GameObject* keeper = engine().find_with_tag(own_keeper))
+    ownGoal_ = keeper->transform().position();
+  else if (goalPosition)
+    ownGoal_ = -goalPosition->transform().position();
+
   // The player object is the body the head hangs from; its facing at kick-off is
   // straight up or down the pitch, so this product is the head's rest pose.
   const kick::Quat head =
@@ -212,6 +221,5 @@ void Player_Script::SetCapsuleEnabled(bool enabled) {
 }
 
 void Player_Script::PlaySound(const char* name) {
-  if (auto* am = AudioManager::Instance.get())
-    am->playSFXAtPosition(name, transform().position());
+  if (auto* am = AudioManager::Instance.get()) am->playSFXAtPosition(name, transform().position());
 }

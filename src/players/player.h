@@ -115,16 +115,29 @@ class Player_Script : public MatchPlayer {
   void Tackle();
   ObjectRef ChooseReceiver() const;
   ObjectRef ReceiverInSpace() const;  // the computer's pass at its hardest
-  void AimShot(kick::Vec3& direction);  // how the computer's side places a shot
+  // How the computer's side places a shot: the way it leaves and its lift.
+  void AimShot(kick::Vec3& direction, float& lift);
+  // Where the chaser runs to meet the ball: where it will be when he can get there.
+  kick::Vec3 InterceptPoint() const;
+  float ChaseSpeed() const;  // how fast the computer's chaser runs after the ball
+  // Off the ball while the other side has it: the spot goal-side of the carrier this player
+  // takes, if his part is to take one (the computer's second man covers his chaser; the
+  // user's defenders and midfielder drop between the carrier and their goal).
+  bool GoalSideSpot(kick::GameObject& carrier, kick::Vec3* spot) const;
+  bool OpponentsHaveBall(kick::GameObject** carrier) const;
+  // The computer carrier's way to the goal, round a man in front of him.
+  kick::Vec3 WayPast(kick::Vec3 goal) const;
   kick::Vec3 BallPosition() const;
   kick::RigidBody* BallBody() const;
   void SetCapsuleEnabled(bool enabled);
   // At the player's feet, so the listener on the camera hears it from where it happens.
   void PlaySound(const char* name);
 
-  kick::Animation* anim_ = nullptr;  // cached animation component
-  bool capsuleOffForTurn_ = false;   // the reversal switched the capsule off
-  const RivalPlay* rival_ = nullptr;  // how the computer plays; none for the user's side
+  kick::Animation* anim_ = nullptr;             // cached animation component
+  bool capsuleOffForTurn_ = false;              // the reversal switched the capsule off
+  const RivalPlay* rival_ = nullptr;            // how the computer plays; none for the user's side
   Player_State handled_ = PREPARE_TO_KICK_OFF;  // the state last frame's step ran
   float chasingFor_ = 0;                        // seconds since it was sent after the ball
+  float shootFrom_ = 20;                        // how far out this carrier shoots from
+  kick::Vec3 ownGoal_{0};                       // the middle of the goal this side defends
 };

@@ -24,13 +24,24 @@ constexpr float kReversalPush = -1500.0f;  // along the reversed facing: the new
 constexpr float kCarrierRun = 4.0f;
 constexpr float kCarrierRoll = 5.0f;  // what the ball is told the carrier moves at
 constexpr float kShootingRange = 20.0f;
+// With the ball at his feet a player runs a little slower than without: a defender who
+// takes the right line gets to him.
+constexpr float kWithBall = 0.9f;
+// A carrier with a man this close shoots now if he is near enough to mean it.
+constexpr float kPressedBy = 2.0f;
+// A computer carrier runs round a man this far ahead of him and this near his line.
+constexpr float kDodgeAhead = 5.0f;
+constexpr float kDodgeWide = 2.0f;
+constexpr float kShootsWithin = 0.36f;  // tangent: the goal no more than 20 degrees off his run
 // A carrier hemmed in where nobody is ahead and the goal is out of range would keep the
 // ball for as long as that lasts; after this long on it he passes whatever is ahead.
 constexpr double kLongestCarry = 7.0;
 constexpr float kTakeBelow = 0.35f;  // local height under which a touch takes the ball
-// A ball just won stays won this long: two players touching it would otherwise hand it to
-// each other every physics step, and neither could run with it.
-constexpr float kWonFor = 0.5f;
+// Two players touching the ball would hand it to each other every physics step, and
+// neither could run with it: a ball just won is safe for a moment from anyone, and the man
+// who lost it cannot take it straight back. A slide is meant, and wins it whenever.
+constexpr float kWonFor = 0.1f;
+constexpr float kTakeBackAfter = 0.5f;
 
 }  // namespace
 
@@ -57,7 +68,7 @@ void Player_Script::Case_Controlling() {
 
     const bool owner = sphere->owner == me;
     const char* starting = owner ? "starting_ball" : "starting";
-    float base = 5.0f;
+    float base = owner ? 5.0f * kWithBall : 5.0f;
     if (anim().is_playing("rest")) {
       anim().play(starting);
       base = 1.0f;
@@ -117,7 +128,9 @@ void Player_Script::Case_Oponent_Attack() {
   actualVelocityPlayer = transform().forward() * kCarrierRoll * delta_time();
   anim().play("running_ball");
   if (goalPosition) {
-    SteerToward(goalPosition->transform().position(), false);
+    SteerToward(rival_ && rival_->dodge > 0 ? WayPast(goalPosition->transform().position())
+                                            : goalPosition->transform().position(),
+                false);
     Turn(10.0f);
   }
   Run(kCarrierRun * StaminaFactor() * Speed);
@@ -136,14 +149,50 @@ void Player_Script::Case_Oponent_Attack() {
   if (!goalPosition) return;
   const kick::Vec3 goal = goalPosition->transform().position();
   const float range = rival_ ? rival_->shootingRange : kShootingRange;
-  if (glm::distance(transform().position(), goal) < range &&
-      transform().inverse_transform_point(goal).z > 0) {
+  // Where he shoots from he chose as he got the ball; a man on him brings it forward.
+  if (handled_ != OPONENT_ATTACK) {
+    shootFrom_ = range;
+    if (rival_)
+      shootFrom_ = engine().random().range(0.0f, 1.0f) < rival_->longShots
+                       ? engine().random().range(range, rival_->longShotRange)
+                       : engine().random().range(rival_->shootFromNearest, range);
+  }
+  const float dist = glm::distance(transform().position(), goal);
+  float marker = 1e9f;
+  for (const ObjectRef& o : players)
+    if (o)
+      marker = std::min(marker, glm::distance(o->transform().position(), transform().position()));
+  const float from =
+      marker < kPressedBy ? std::max(shootFrom_, (shootFrom_ + range) / 2) : shootFrom_;
+  // Only with the goal in front of him: turned away (round a man) he would shoot wide.
+  const kick::Vec3 at_goal = transform().inverse_transform_point(goal);
+  const bool facing = at_goal.z > 0 && std::abs(at_goal.x) < at_goal.z * kShootsWithin;
+  if (dist < from && (rival_ ? facing : at_goal.z > 0)) {
     set_state(SHOOTING);
     anim().play("shoot");
     PlaySound("Kick");
     timeToBeSelectable = 1.0f;
     temporallyUnselectable = true;
   }
+}
+
+kick::Vec3 Player_Script::WayPast(kick::Vec3 goal) const {
+  // A man standing in his way he runs round, on the side with more room.
+  const kick::Vec3 here = transform().position();
+  kick::Vec3 way = kick::normalized(kick::Vec3{goal.x - here.x, 0, goal.z - here.z});
+  const kick::Vec3 across{way.z, 0, -way.x};
+  kick::Vec3 bend{0};
+  for (const ObjectRef& o : players) {
+    if (!o) continue;
+    const kick::Vec3 at = o->transform().position() - here;
+    const float ahead = glm::dot(at, way), aside = glm::dot(at, across);
+    if (ahead <= 0 || ahead > kDodgeAhead || std::abs(aside) > kDodgeWide) continue;
+    // Nearer and straighter in front, harder round.
+    const float push =
+        (kDodgeAhead - ahead) / kDodgeAhead * (kDodgeWide - std::abs(aside)) / kDodgeWide;
+    bend -= across * (aside >= 0 ? push : -push);
+  }
+  return here + kick::normalized(way + bend * rival_->dodge) * 5.0f;
 }
 
 bool Player_Script::NoOneInFront(const std::vector<ObjectRef>& team_players) {
@@ -188,6 +237,11 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
       contact.body ? &contact.body->game_object() : &contact.collider->game_object();
   if (!other->compare_tag(match_tags::kBall)) return;
   if (temporallyUnselectable) return;
+  // Held still (in a keeper's hands, or for a restart), the ball is nobody's to take; out
+  // of play it is nobody's either (a man who took it past the line would run off the world
+  // with it before the restart).
+  if (contact.body && contact.body->is_kinematic()) return;
+  if (inGame && inGame->state != PLAYING) return;
 
   kick::GameObject* me = &game_object();
   if (inGame) inGame->BallTouchedBy(*me);
@@ -196,7 +250,10 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
     other->transform().set_position(transform().position() + transform().forward());
 
   kick::GameObject* holder = sphere ? sphere->owner.get() : nullptr;
-  if (holder && holder != me && sphere->owner_age() < kWonFor) return;
+  if (holder && holder != me && state != TACKLE) {
+    const double age = sphere->owner_age();
+    if (age < kWonFor || (sphere->previous_owner() == me && age < kTakeBackAfter)) return;
+  }
   if (transform().inverse_transform_point(other->transform().position()).y < kTakeBelow) {
     if (contact.body)
       contact.body->set_rotation(kick::kIdentity);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/ball_flight.h"
 #include "match/in_game_state.h"
 #include "match/sphere.h"
 #include "match/tags.h"
@@ -8,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
 #include "players/player.h"
 #include "players/rival_play.h"
 
@@ -18,6 +20,7 @@ constexpr float kShotRelease = 0.2f;  // clip time of "shoot"
 constexpr float kNoBest = 1000.0f;    // start of the receiver search
 constexpr float kUserPassReach = 30.0f;
 constexpr float kComputerPassWidth = 20.0f;
+constexpr float kSpacePassReach = 25.0f;
 constexpr float kBlindPassSpeed = 24.0f;
 constexpr float kPassPerUnit = 1.4f;
 constexpr float kPassMin = 15.0f;
@@ -30,7 +33,19 @@ constexpr float kStandNearBall = 4.5f;  // closer than this a player stands and 
 constexpr float kJumpBackBall = 1.0f;   // closer than this it jumps out of the way
 constexpr float kSupportArrived = 1.5f;
 constexpr float kGoalHalfWidth = 3.66f;  // inside of the posts, for placing a shot
-constexpr float kAimTurnCos = 0.966f;    // a shot is placed at most 15 degrees off the run
+constexpr float kAimTurn = 15.0f;        // a shot is placed at most this many degrees off the run
+constexpr float kLiftLow = 0.5f, kLiftHigh = 12.0f, kLiftStep = 0.25f;  // lifts a shot may take
+constexpr float kChaseAhead = 2.0f;
+constexpr float kChaseSpeed = 4.5f;  // seconds ahead a chaser looks for where to meet the ball
+// Off the ball while the other side has it: the cover stands this far goal-side of the
+// carrier (half the way to the goal when that is nearer), and the user's defenders this
+// share of the way out from their goal, a little to their own side.
+constexpr float kCoverGap = 7.0f;
+constexpr float kCutAhead = 1.5f;  // seconds ahead of a carrier the second man meets him
+constexpr float kDefendersOut = 0.4f;
+constexpr float kDefenderAside = 3.0f;
+constexpr float kMidfielderGap = 5.0f;
+constexpr float kSpotTaken = 1.0f;
 
 }  // namespace
 
@@ -172,7 +187,10 @@ Player_Script::ObjectRef Player_Script::ReceiverInSpace() const {
     if (!mate || mate.get() == me) continue;
     const kick::Vec3 at = mate->transform().position();
     const kick::Vec3 local = self.inverse_transform_point(at);
-    if (local.z <= 0 || std::abs(local.x) >= kComputerPassWidth) continue;
+    // Farther than a pass can be met, the ball would fly past him and out.
+    if (local.z <= 0 || std::abs(local.x) >= kComputerPassWidth ||
+        glm::length(local) > kSpacePassReach)
+      continue;
     float room = 1e9f;
     for (const ObjectRef& marker : players)
       if (marker) room = std::min(room, glm::distance(marker->transform().position(), at));
@@ -213,43 +231,155 @@ void Player_Script::ReleaseShot() {
     lift = kUserShotLift;
     barPosition = 0;
   } else {
-    const float low = rival_ ? rival_->liftMin : kComputerShotLiftMin;
-    const float high = rival_ ? rival_->liftMax : kComputerShotLiftMax;
-    lift = engine().random().range(low, high);
-    AimShot(forward);
+    lift = engine().random().range(kComputerShotLiftMin, kComputerShotLiftMax);
+    AimShot(forward, lift);
   }
   if (kick::RigidBody* body = BallBody())
     body->set_velocity({forward.x * kShotSpeed, lift, forward.z * kShotSpeed});
   if (inGame) inGame->BallStruck(game_object(), PlayRecord::Strike::Shot);
 }
 
-void Player_Script::AimShot(kick::Vec3& direction) {
-  if (!rival_) return;
-  if (rival_->aimInsidePost > 0 && goalPosition) {
-    // Away from the keeper, inside the post; turned to only as far as the shooter can. His
-    // mark may hang off the goal's middle: the posts are measured from there.
-    const kick::Transform* middle = goalPosition->transform().parent();
-    const kick::Vec3 goal = (middle ? *middle : goalPosition->transform()).position();
-    kick::GameObject* keeper = engine().find_with_tag(match_tags::kUserKeeper);
-    const float keeper_off = keeper ? keeper->transform().position().x - goal.x : 0.0f;
-    const float side = keeper_off > 0 ? -1.0f : 1.0f;
-    const kick::Vec3 target =
-        goal + kick::Vec3{side * (kGoalHalfWidth - rival_->aimInsidePost), 0, 0};
-    const kick::Vec3 want =
-        kick::normalized(kick::Vec3{target.x, 0, target.z} -
-                         kick::Vec3{transform().position().x, 0, transform().position().z});
-    if (glm::dot(want, kick::normalized(kick::Vec3{direction.x, 0, direction.z})) > kAimTurnCos)
-      direction = want;
+void Player_Script::AimShot(kick::Vec3& direction, float& lift) {
+  if (!rival_ || !goalPosition || !sphere) return;
+  // His mark may hang off the goal's middle: the posts are measured from there.
+  const kick::Transform* middle = goalPosition->transform().parent();
+  const kick::Transform& goal_frame = middle ? *middle : goalPosition->transform();
+  const kick::Vec3 goal = goal_frame.position();
+  const kick::Vec3 here = transform().position();
+  // Inside the post away from the keeper; turned to only as far as the shooter can.
+  kick::GameObject* keeper = engine().find_with_tag(match_tags::kUserKeeper);
+  const float keeper_off = keeper ? keeper->transform().position().x - goal.x : 0.0f;
+  float side = keeper_off > 0 ? -1.0f : 1.0f;
+  if (std::abs(keeper_off) < 0.2f) side = engine().random().range(0, 2) == 0 ? -1.0f : 1.0f;
+  const kick::Vec3 target =
+      goal + kick::Vec3{side * (kGoalHalfWidth - rival_->aimInsidePost), 0, 0};
+  const kick::Vec3 run = kick::normalized(kick::Vec3{direction.x, 0, direction.z});
+  kick::Vec3 want = kick::normalized(kick::Vec3{target.x - here.x, 0, target.z - here.z});
+  const float off_run = glm::degrees(std::acos(std::clamp(glm::dot(run, want), -1.0f, 1.0f)));
+  if (off_run > kAimTurn) {
+    const float turn = glm::cross(run, want).y > 0 ? kAimTurn : -kAimTurn;
+    want = kick::from_euler({0, turn, 0}) * run;
   }
-  if (rival_->aimError > 0) {
-    const float off = engine().random().range(-rival_->aimError, rival_->aimError);
-    direction = kick::from_euler({0, off, 0}) * direction;
+  if (rival_->aimError > 0)
+    want = kick::from_euler({0, engine().random().range(-rival_->aimError, rival_->aimError), 0}) *
+           want;
+  direction = want;
+
+  // The lift that brings it over the line at the height he means, under the bar.
+  kick::RigidBody* body = BallBody();
+  const auto* shape = sphere->game_object().get_component<kick::SphereCollider>();
+  const float radius = shape ? shape->radius() : 0.22f;
+  const float wanted = engine().random().range(rival_->heightMin, rival_->heightMax);
+  ball_flight::Flight flight{
+      sphere->transform().position(), {}, body ? body->drag() : 0.0f, goal.y + radius};
+  float best = -1, best_miss = 1e9f;
+  for (float l = kLiftLow; l <= kLiftHigh; l += kLiftStep) {
+    flight.velocity = {want.x * kShotSpeed, l, want.z * kShotSpeed};
+    const auto crossing = ball_flight::CrossPlane(flight, goal, -goal_frame.forward());
+    if (!crossing) continue;
+    const float miss = std::abs(crossing->at.y - goal.y - wanted);
+    if (miss < best_miss) {
+      best_miss = miss;
+      best = l;
+    }
   }
+  if (best >= 0) lift = best;
+  if (rival_->liftError > 0) lift += engine().random().range(-rival_->liftError, rival_->liftError);
+  lift = std::clamp(lift, kLiftLow, kLiftHigh);
+}
+
+bool Player_Script::OpponentsHaveBall(kick::GameObject** carrier) const {
+  kick::GameObject* holder = sphere ? sphere->owner.get() : nullptr;
+  if (!holder || holder == &game_object()) return false;
+  const bool theirs =
+      holder->compare_tag(IsUsers() ? match_tags::kRivalTeam : match_tags::kUserTeam);
+  if (theirs && carrier) *carrier = holder;
+  return theirs;
+}
+
+bool Player_Script::GoalSideSpot(kick::GameObject& carrier, kick::Vec3* spot) const {
+  const kick::Vec3 c = carrier.transform().position();
+  const kick::Vec3 to_goal{ownGoal_.x - c.x, 0, ownGoal_.z - c.z};
+  const float gap = glm::length(to_goal);
+  if (gap < 1e-3f) return false;
+  const kick::Vec3 toward = to_goal / gap;
+  if (!IsUsers()) {
+    // The second man: the one of the rest of his side nearest the ball covers the chaser.
+    const float mine = glm::distance(transform().position(), c);
+    for (const ObjectRef& mate : oponents) {
+      const auto* p = mate ? mate->get_component<MatchPlayer>() : nullptr;
+      if (!p || mate.get() == &game_object() || p->current_state() != MOVE_AUTOMATIC) continue;
+      if (glm::distance(mate->transform().position(), c) < mine) return false;
+    }
+    // A carrier running away from the goal this side defends is met on his way: where
+    // he will be, from the side the chaser is not coming.
+    const kick::RigidBody* body = BallBody();
+    const kick::Vec3 v =
+        body ? kick::Vec3{body->velocity().x, 0, body->velocity().z} : kick::Vec3{0};
+    if (glm::dot(v, toward) < 0 && glm::length(v) > 1.0f) {
+      *spot = c + v * kCutAhead;
+      return true;
+    }
+    *spot = c + toward * std::min(kCoverGap, gap / 2);
+    return true;
+  }
+  if (sphere && sphere->inputPlayer == &game_object()) return false;  // the user steers him
+  if (type == DEFENDER) {
+    // Between the carrier and the goal, each to his own side of that line.
+    const kick::Vec3 across{toward.z, 0, -toward.x};
+    const float aside = initialPosition.x * across.x >= 0 ? kDefenderAside : -kDefenderAside;
+    *spot = ownGoal_ - toward * (gap * kDefendersOut) + across * aside;
+    return true;
+  }
+  if (type == MIDDLER) {
+    *spot = c + toward * std::min(kMidfielderGap, gap / 2);
+    return true;
+  }
+  return false;  // the attackers stay up for the ball coming back
+}
+
+kick::Vec3 Player_Script::InterceptPoint() const {
+  const kick::Vec3 ball = BallPosition();
+  const kick::RigidBody* body = BallBody();
+  if (!body) return ball;
+  const kick::Vec2 v{body->velocity().x, body->velocity().z};
+  const kick::Vec2 d{ball.x - transform().position().x, ball.z - transform().position().z};
+  const float s = ChaseSpeed();
+  // Soonest t at which |d + v t| = s t: where he and the ball can meet.
+  const float a = glm::dot(v, v) - s * s, b = 2 * glm::dot(d, v), c = glm::dot(d, d);
+  float t = kChaseAhead;
+  if (std::abs(a) < 1e-4f) {
+    if (b < 0) t = std::min(t, -c / b);
+  } else if (const float disc = b * b - 4 * a * c; disc >= 0) {
+    const float r = std::sqrt(disc);
+    for (float root : {(-b - r) / (2 * a), (-b + r) / (2 * a)})
+      if (root > 0) t = std::min(t, root);
+  }
+  return ball + kick::Vec3{v.x, 0, v.y} * t;
 }
 
 void Player_Script::MoveAutomatic() {
   timeToRemove += delta_time();
   const kick::Vec3 here = transform().position();
+
+  // The other side has the ball: his part may be a spot goal-side of the carrier, where he
+  // stands his ground rather than stepping out of the ball's way.
+  kick::GameObject* carrier = nullptr;
+  kick::Vec3 spot{0};
+  if (OpponentsHaveBall(&carrier) && GoalSideSpot(*carrier, &spot)) {
+    spot.y = here.y;
+    float d = 0;
+    SteerToward(spot, true, &d);
+    if (d < kSpotTaken) {
+      FaceBall();
+      anim().play("rest");
+    } else {
+      Turn(20.0f);
+      anim().play("running");
+      Run(5.0f * StaminaFactor() * Speed);
+    }
+    return;
+  }
 
   if (glm::distance(here, initialPosition) > maxDistanceFromPosition) {
     SteerToward(initialPosition, true);
@@ -306,15 +436,18 @@ void Player_Script::StoleBall() {
       anim().play("rest");
       return;
     }
-    if (rival_->lead > 0 && sphere && sphere->body()) {
-      const kick::Vec3 v = sphere->body()->velocity();
-      target += kick::Vec3{v.x, 0, v.z} * rival_->lead;
-    }
+    // Toward where the ball and he can meet, not where it is: from behind a carrier no
+    // chaser ever gets to him.
+    target += (InterceptPoint() - target) * rival_->chaseLead;
   }
   SteerToward(target, false);
   Turn(20.0f);
   anim().play("running");
-  Run(4.5f * StaminaFactor() * Speed);
+  Run(ChaseSpeed());
+}
+
+float Player_Script::ChaseSpeed() const {
+  return (rival_ ? rival_->chaseSpeed : kChaseSpeed) * StaminaFactor() * Speed;
 }
 
 void Player_Script::ChangeDirection() {

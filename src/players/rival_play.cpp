@@ -4,21 +4,27 @@ const RivalPlay& RivalPlayFor(Difficulty difficulty) {
   static const RivalPlay normal{};
   static const RivalPlay easy = [] {
     RivalPlay p;
-    p.reaction = 0.3f;
-    p.shootingRange = 23;
+    p.reaction = 0.1f;
+    p.dodge = 0.6f;
+    p.chaseLead = 0.5f;
+    p.chaseSpeed = 4.5f;
+    p.shootingRange = 22;
+    p.aimInsidePost = 0.5f;
     p.aimError = 6;
-    p.liftMax = 11.5f;
+    p.liftError = 2.5f;
     p.passError = 0.25f;
     p.keeperReach = 0.85f;
     return p;
   }();
   static const RivalPlay hard = [] {
     RivalPlay p;
-    p.lead = 0.15f;
-    p.shootingRange = 18;
-    p.aimInsidePost = 1.6f;
-    p.liftMin = 3.5f;
-    p.liftMax = 8.5f;
+    p.shootFromNearest = 9;
+    p.dodge = 1.1f;
+    p.chaseLead = 0.8f;
+    p.chaseSpeed = 4.65f;
+    p.aimInsidePost = 1.3f;
+    p.aimError = 1.5f;
+    p.liftError = 0.5f;
     p.passToSpace = true;
     p.keeperReach = 1.1f;
     return p;
