@@ -44,14 +44,13 @@ web_interface(PkgConfig::EPOXY INCLUDES ${PROJECT_SOURCE_DIR}/src/window/web
 # HTTP goes through emscripten_fetch (platform/net/http_client_web.cpp).
 web_interface(CURL::libcurl)
 
+web_interface(ZLIB::ZLIB INCLUDES ${web_include} LIBS ${web_lib}/libz.a)
+web_interface(PNG::PNG INCLUDES ${web_include} LIBS ${web_lib}/libpng16.a ZLIB::ZLIB)
+web_interface(JPEG::JPEG INCLUDES ${web_include} LIBS ${web_lib}/libjpeg.a)
+
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
-# SDL2_image reads PNG and JPEG with the stb_image it carries, yet its package file still
-# asks for libpng and libjpeg: empty stand-ins satisfy it.
-web_interface(JPEG::JPEG)
-web_interface(PNG::PNG)
-find_package(SDL2_image CONFIG REQUIRED)
-foreach(lib SDL2 SDL2_ttf SDL2_image)
+foreach(lib SDL2 SDL2_ttf)
   if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
     web_interface(${lib}::${lib} LIBS ${lib}::${lib}-static)
   endif()

@@ -9,7 +9,8 @@
 # Steps of a build:
 #   1. toolchain: Debian's emscripten (with node's acorn), dpkg-dev for the sources, the
 #      native build's packages (scripts/setup.sh) for the header-only libraries;
-#   2. sources: `apt-get source` of SDL2, SDL2_ttf, SDL2_image, freetype, Bullet and SQLite
+#   2. sources: `apt-get source` of SDL2, SDL2_ttf, freetype, Bullet, SQLite, zlib, libpng
+#      and libjpeg-turbo
 #      through a private APT configuration with source lines (the system's is untouched);
 #   3. dependencies: each compiled with emcc into a prefix in the cache, once per version
 #      of this script's recipe; GoogleTest from Debian's /usr/src;
@@ -26,7 +27,7 @@ CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
 PREFIX=$CACHE/prefix
 BUILD=$ROOT/build/web
 # Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
-RECIPE=1
+RECIPE=2
 PLAYWRIGHT=1.66.1
 
 say() { echo "web: $*"; }
@@ -78,7 +79,7 @@ toolchain() {
 }
 
 # --- 2. sources ---------------------------------------------------------------------------
-SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype bullet sqlite3)
+SOURCES=(libsdl2 libsdl2-ttf freetype bullet sqlite3 zlib libpng1.6 libjpeg-turbo)
 sources() {
   local apt=$CACHE/apt src=$CACHE/src
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$src"
@@ -143,14 +144,13 @@ dependencies() {
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_dep sdl2_ttf "$(src_dir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_INSTALL=ON
-  # Only PNG and JPEG, read by the stb_image that SDL2_image carries (no libpng or libjpeg).
-  cmake_dep sdl2_image "$(src_dir libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
-    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF \
-    -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
-    -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_PNG=ON \
-    -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_INSTALL=ON
+  # The downloaded pictures' decoders, as the native build has them: zlib, libpng and
+  # libjpeg-turbo (without its SIMD code, which is not wasm's).
+  cmake_dep zlib "$(src_dir zlib)"
+  cmake_dep libpng "$(src_dir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF
+  cmake_dep libjpeg "$(src_dir libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
   cmake_dep bullet "$(src_dir bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF
