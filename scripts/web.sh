@@ -146,7 +146,16 @@ dependencies() {
     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_INSTALL=ON
   # The downloaded pictures' decoders, as the native build has them: zlib, libpng and
   # libjpeg-turbo (without its SIMD code, which is not wasm's).
-  cmake_dep zlib "$(src_dir zlib)"
+  # zlib's own CMake file asks for Windows files that Debian's source leaves out: its C
+  # files are compiled as they are.
+  say "  zlib"
+  local z=$CACHE/build/zlib zsrc
+  zsrc=$(src_dir zlib)
+  mkdir -p "$z"
+  (for c in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    emcc $DEP_CFLAGS -c "$zsrc/$c.c" -o "$z/$c.o" || exit 1
+  done && emar rcs "$PREFIX/lib/libz.a" "$z"/*.o && cp "$zsrc/zlib.h" "$zsrc/zconf.h" "$PREFIX/include/") \
+    >"$z.log" 2>&1 || { tail -n 30 "$z.log"; exit 1; }
   cmake_dep libpng "$(src_dir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF
   cmake_dep libjpeg "$(src_dir libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -335,9 +335,10 @@ int run_game(const GameOptions& options) {
       code = 1;
     }
     if (options.unthrottled)
-      logf("exit at frame {}: unthrottled, no 60 Hz slots", frames);
+      logf("exit at frame {}: unthrottled, no 60 Hz slots; peak memory {} MB", frames,
+           peak_memory_mb());
     else
-      logf("exit at frame {}: {}", frames, slots.report());
+      logf("exit at frame {}: {}; peak memory {} MB", frames, slots.report(), peak_memory_mb());
     if (!options.data_dir.empty()) save_window_place(options.data_dir, window->windowed_place());
     engine.set_input_source(nullptr);
     if (events) {

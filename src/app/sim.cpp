@@ -276,7 +276,7 @@ int run_sim(const SimOptions& options) {
   // Results asked to be stored that are still waiting for the disk at the end are lost.
   if (options.data_dir) {
     PrefsStore& store = context->store();
-    if (store.unsaved_changes() > 0 && !store.retry_saving()) code = 1;
+    if (store.unsaved_changes() > 0 && !store.finish_saving()) code = 1;
   }
   if (std::string why; events && !events->finish(&why)) {
     std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());

@@ -22,10 +22,14 @@ namespace kick {
 namespace {
 
 namespace fs = std::filesystem;
+using test::moved_aside;
+using test::random_bytes;
+using test::read_file;
 using test::sql_quote;
 using test::sqlite_cli;
 using test::stored;
 using test::TempDir;
+using test::write_file;
 
 std::string hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
@@ -35,34 +39,6 @@ std::string hex(const std::string& bytes) {
     out += digits[c & 15];
   }
   return out;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string random_bytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string out(n, '\0');
-  for (auto& c : out) c = static_cast<char>(rng());
-  return out;
-}
-
-// Names in `dir` starting with `prefix`, minus the journal files beside them.
-std::vector<std::string> moved_aside(const fs::path& dir, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (auto& entry : fs::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")) continue;
-    found.push_back(entry.path().string());
-  }
-  return found;
 }
 
 TEST(PrefsStore, ValuesRoundTripAcrossReopenAndReadPlainlyFromTheFile) {
@@ -368,6 +344,13 @@ TEST(PrefsStore, OpeningToReadChangesNothing) {
   EXPECT_EQ(reader->get_int("UnlockLevels1", 0), 6);
 }
 
+// A store of ours with one thing more, added by hand.
+std::string ours_with(const std::string& path, const std::string& sql) {
+  PrefsStore::open(path)->set_string("TeamName", "Kept aside");
+  sqlite_cli(path, sql);
+  return read_file(path);
+}
+
 struct DamageCase {
   const char* name;
   std::string (*make)(const std::string& path);  // damages the file, returns its bytes
@@ -391,6 +374,29 @@ const DamageCase kDamage[] = {
                   "INSERT INTO scores VALUES ('a', 1);");
        return read_file(path);
      }},
+    // Lookalikes: the application id and version of ours, but not our layout, which would
+    // take writes it duplicates, drops or refuses.
+    {"TableWithoutItsKey",
+     [](const std::string& path) {
+       sqlite_cli(path,
+                  "CREATE TABLE prefs (key TEXT NOT NULL, type TEXT NOT NULL, int_value INTEGER, "
+                  "text_value TEXT) STRICT; PRAGMA application_id = 1263092555; "
+                  "PRAGMA user_version = 1;");
+       return read_file(path);
+     }},
+    {"AddedIndex",
+     [](const std::string& path) { return ours_with(path, "CREATE INDEX i ON prefs(int_value)"); }},
+    {"AddedView",
+     [](const std::string& path) {
+       return ours_with(path, "CREATE VIEW v AS SELECT key FROM prefs");
+     }},
+    {"TriggerRefusingWrites",
+     [](const std::string& path) {
+       return ours_with(
+           path, "CREATE TRIGGER t BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+     }},
+    {"AddedTable",
+     [](const std::string& path) { return ours_with(path, "CREATE TABLE extra(x)"); }},
     {"DamagedPagesOfOurOwnFile",
      [](const std::string& path) {
        {
