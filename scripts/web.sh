@@ -152,10 +152,13 @@ dependencies() {
   local z=$CACHE/build/zlib zsrc
   zsrc=$(src_dir zlib)
   mkdir -p "$z"
-  (for c in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
-    emcc $DEP_CFLAGS -c "$zsrc/$c.c" -o "$z/$c.o" || exit 1
-  done && emar rcs "$PREFIX/lib/libz.a" "$z"/*.o && cp "$zsrc/zlib.h" "$zsrc/zconf.h" "$PREFIX/include/") \
-    >"$z.log" 2>&1 || { tail -n 30 "$z.log"; exit 1; }
+  # zconf.h as zlib's configure makes it for a static library: its template unchanged.
+  (cp "$zsrc/zconf.h.in" "$z/zconf.h" &&
+    for c in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+      emcc $DEP_CFLAGS -I"$z" -c "$zsrc/$c.c" -o "$z/$c.o" || exit 1
+    done && emar rcs "$PREFIX/lib/libz.a" "$z"/*.o &&
+    cp "$zsrc/zlib.h" "$z/zconf.h" "$PREFIX/include/") >"$z.log" 2>&1 ||
+    { tail -n 30 "$z.log"; exit 1; }
   cmake_dep libpng "$(src_dir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF
   cmake_dep libjpeg "$(src_dir libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \

@@ -10,6 +10,7 @@
 
 #include "app/autoplayer.h"
 #include "app/event_file.h"
+#include "app/options.h"
 #include "app/quick_match.h"
 #include "app/run_context.h"
 #include "content/content.h"
@@ -280,7 +281,7 @@ int run_sim(const SimOptions& options) {
   }
   if (std::string why; events && !events->finish(&why)) {
     std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
-    return 2;
+    code = kExitFailed;
   }
   return code;
 }
