@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -275,6 +276,20 @@ TEST(PrefsStore, ReadsAreBoundedAndCheckedWithOneLineAKey) {
   }
   EXPECT_EQ(log.count("\"UnlockLevels1\""), 1) << log.lines().size();
   EXPECT_EQ(log.count("\"TeamName\""), 1);
+}
+
+TEST(PrefsStore, AHugeStoredTextIsReadOnlyAsFarAsItIsKept) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  PrefsStore::open(path)->set_string("TeamName", "x");
+  sqlite_cli(path, "UPDATE prefs SET text_value = printf('%.*c', 32000000, 'N') || '\u00f1' "
+                   "WHERE key = 'TeamName'");
+  auto store = PrefsStore::open(path);
+  sqlite3_memory_highwater(1);
+  const std::string name = store->get_string("TeamName", "");
+  EXPECT_EQ(name, std::string(PrefsStore::kMaxTextBytes, 'N'));
+  // SQLite's own memory at its height while it read: nowhere near the text's 32 MB.
+  EXPECT_LT(sqlite3_memory_highwater(0), 4 << 20);
 }
 
 // Two copies start on one damaged file; the second is held between finding the damage and

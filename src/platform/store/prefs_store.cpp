@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -61,7 +62,10 @@ constexpr const char* kLayout =
     "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || coalesce(sql, '-'), "
     "char(10)) FROM (SELECT * FROM sqlite_schema ORDER BY type, name)";
 
-constexpr const char* kGet = "SELECT int_value, text_value FROM prefs WHERE key = ?1";
+// A text is not read here, only its kind and where it lies: a stored text may be huge, and
+// only its start is ever read (read_start).
+constexpr const char* kGet =
+    "SELECT int_value, typeof(text_value), rowid FROM prefs WHERE key = ?1";
 constexpr const char* kPutInt =
     "INSERT OR REPLACE INTO prefs (key, type, int_value, text_value) VALUES (?1, 'int', ?2, NULL)";
 constexpr const char* kPutText =
@@ -138,6 +142,18 @@ const std::string& our_layout() {
     return text;
   }();
   return layout;
+}
+
+// The first `limit` bytes of the text in row `rowid`, read without loading the rest.
+bool read_start(sqlite3* db, sqlite3_int64 rowid, size_t limit, std::string& out) {
+  sqlite3_blob* blob = nullptr;
+  bool ok = sqlite3_blob_open(db, "main", "prefs", "text_value", rowid, 0, &blob) == SQLITE_OK;
+  if (ok) {
+    out.assign(std::min(limit, static_cast<size_t>(sqlite3_blob_bytes(blob))), '\0');
+    ok = sqlite3_blob_read(blob, out.data(), static_cast<int>(out.size()), 0) == SQLITE_OK;
+  }
+  sqlite3_blob_close(blob);
+  return ok;
 }
 
 std::function<void()>& damage_hook() {
@@ -699,9 +715,12 @@ std::string PrefsStore::get_string(std::string_view key, std::string_view fallba
   std::string result(fallback);
   read([&](sqlite3_stmt* s) { bind_text(s, 1, key); },
        [&](sqlite3_stmt* s) {
-         if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return;
-         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-         result.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+         auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+         if (!kind || std::string_view(kind) != "text") return;
+         // A few bytes more than are kept, to end on a whole character.
+         std::string start;
+         if (read_start(db_, sqlite3_column_int64(s, 2), kMaxTextBytes + 4, start))
+           result = std::move(start);
        });
   cut_bytes(result, kMaxTextBytes);
   return result;
