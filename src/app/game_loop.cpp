@@ -188,7 +188,7 @@ int run_game(const GameOptions& options) {
     window_options.icon_file = icon->string();
   } else {
     std::string looked;
-    for (const auto& dir : data_dirs(self)) looked += " " + dir.string();
+    for (const auto& dir : data_dirs(self)) looked.append(" ").append(dir.string());
     logf("window: no {} in the game's data (looked in{})", kWindowIconFile, looked);
   }
 #endif
