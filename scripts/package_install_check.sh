@@ -64,7 +64,7 @@ data=$HOME/.local/share/kickabout
 
 check "kickabout is /usr/games/kickabout" test "$(command -v kickabout)" = /usr/games/kickabout
 check "kickabout --version says $version" test "$(kickabout --version)" = "kickabout $version"
-check "kickabout sim --matches 2 plays two matches" kickabout sim --matches 2 --minutes 1
+check "kickabout sim --matches 2 plays two matches" kickabout sim --matches 2
 
 # A free display: other runs may hold some, so pick at random and let Xvfb say if it is taken.
 for attempt in $(seq 1 20); do
