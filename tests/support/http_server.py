@@ -313,6 +313,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif path == "/redirect":
                 target = parse_qs(url.query).get("to", ["/"])[0]
                 self.send(302, b"", headers=[("Location", target)])
+            elif path == "/redirect-elsewhere":
+                # The same server under another host name: another machine, for all the
+                # client knows.
+                port = self.server.server_address[1]
+                self.send(302, b"", headers=[("Location", "http://localhost:%d/feed/one" % port)])
             elif path == "/loop":
                 self.send(302, b"", headers=[("Location", "/loop")])
             elif path in ("/big", "/big-unannounced"):

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/core/utf8.h"
 #include "platform/net/picture_decoder.h"
 #include "platform/net/web_address.h"
 #include "platform/render/render_data.h"
@@ -38,8 +39,8 @@ bool set_all(CURL* easy, HttpTransfer* transfer, const std::string& url, const H
          curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, HttpClient::kProtocols) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, HttpClient::kProtocols) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects) == CURLE_OK &&
+         // Redirects are followed by complete(), which looks at each target first.
+         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK &&
@@ -95,27 +96,50 @@ std::shared_ptr<HttpTransfer> HttpClient::start(const std::string& url, const Ht
   t->picture_ = picture;
   t->max_picture_side_ = max_side;
   t->max_body_bytes_ = limits.max_body_bytes;
-  auto refuse = [&](std::string why) {
-    t->result_.network_error = true;
-    t->result_.error = std::move(why);
-    t->finished_ = true;
+  t->url_ = url;
+  t->limits_ = limits;
+  t->started_ = std::chrono::steady_clock::now();
+  if (!is_web_address(url)) {
+    refuse(*t, "address refused: only http and https addresses");
     return t;
-  };
-  if (!is_web_address(url)) return refuse("address refused: only http and https addresses");
+  }
+  if (request(*t, url)) running_.push_back(t);
+  return t;
+}
+
+void HttpClient::refuse(HttpTransfer& t, std::string why) {
+  t.result_.network_error = true;
+  t.result_.error = std::move(why);
+  t.finished_ = true;
+}
+
+bool HttpClient::request(HttpTransfer& t, const std::string& url) {
   CURL* easy = multi_ ? curl_easy_init() : nullptr;
-  if (!easy) return refuse("cannot start a transfer");
-  t->error_buffer_.assign(CURL_ERROR_SIZE + 1, '\0');
-  if (!set_all(easy, t.get(), url, limits, t->error_buffer_.data(), &HttpClient::write_body)) {
+  if (!easy) {
+    refuse(t, "cannot start a transfer");
+    return false;
+  }
+  // A redirect's request has what is left of the whole transfer's time.
+  HttpLimits limits = t.limits_;
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - t.started_)
+                         .count();
+  limits.total_timeout_ms = std::max<long>(1, limits.total_timeout_ms - static_cast<long>(spent));
+  t.error_buffer_.assign(CURL_ERROR_SIZE + 1, '\0');
+  t.result_.body.clear();
+  t.over_cap_ = false;
+  if (!set_all(easy, &t, url, limits, t.error_buffer_.data(), &HttpClient::write_body)) {
     curl_easy_cleanup(easy);
-    return refuse("this libcurl cannot apply the transfer limits");
+    refuse(t, "this libcurl cannot apply the transfer limits");
+    return false;
   }
   if (curl_multi_add_handle(as_multi(multi_), easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
-    return refuse("cannot start a transfer");
+    refuse(t, "cannot start a transfer");
+    return false;
   }
-  t->easy_ = easy;
-  running_.push_back(t);
-  return t;
+  t.easy_ = easy;
+  return true;
 }
 
 size_t HttpClient::write_body(char* data, size_t size, size_t count, void* user) {
@@ -174,6 +198,27 @@ void HttpClient::complete(HttpTransfer& t, int code) {
   long status = 0;
   curl_easy_getinfo(as_easy(t.easy_), CURLINFO_RESPONSE_CODE, &status);
   r.status = status;
+  char* location = nullptr;
+  if (code == CURLE_OK && status >= 300 && status < 400 &&
+      curl_easy_getinfo(as_easy(t.easy_), CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+      location) {
+    const std::string target = location;  // freed with the handle
+    release(t);
+    if (t.redirects_ >= kMaxRedirects) {
+      refuse(t, fmt::format("too many redirects (more than {})", kMaxRedirects));
+    } else if (!is_web_address(target)) {
+      refuse(t, "redirect refused: only http and https addresses, not " +
+                    utf8::shown(one_line(target)));
+    } else if (!redirect_allowed(t.url_, target)) {
+      refuse(t, "redirect refused: only to the same host, or to https, not " +
+                    utf8::shown(one_line(target)));
+    } else {
+      ++t.redirects_;
+      request(t, target);  // still running: complete() hears of it again
+    }
+    r.body.clear();
+    return;
+  }
   if (code != CURLE_OK) {
     r.network_error = true;
     r.body.clear();

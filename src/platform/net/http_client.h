@@ -5,10 +5,12 @@
 // transfer ends. There is no thread of ours and the frame never blocks on the network.
 //
 // Every transfer: http and https only, also after a redirect; at most kMaxRedirects of
-// them; TLS peers and host names verified; the connect and total time-outs and the body
+// them, each followed only to the same host or to https (redirect_allowed); TLS peers and
+// host names verified; the connect and total time-outs and the body
 // cap of its HttpLimits (the cap counts the bytes as they arrive, whatever the server
 // announced). Pictures are decoded at most kPicturesDecodedPerFrame a frame.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -31,14 +33,18 @@ class HttpTransfer {
 
  private:
   friend class HttpClient;
-  void* easy_ = nullptr;       // CURL*, while running
-  bool picture_ = false;       // decode the body into a texture
-  int max_picture_side_ = 0;   // pixels
-  size_t max_body_bytes_ = 0;  // the cap the write callback enforces
-  bool over_cap_ = false;      // the cap ended it
-  bool finished_ = false;      // the result is final
-  bool abandoned_ = false;     // nobody waits for it any more
-  std::string error_buffer_;   // libcurl's detail of a failure
+  void* easy_ = nullptr;                           // CURL*, while running
+  std::string url_;                                // the address asked for, before any redirect
+  HttpLimits limits_;                              // as asked for
+  std::chrono::steady_clock::time_point started_;  // the total time-out counts from here
+  int redirects_ = 0;                              // followed so far
+  bool picture_ = false;                           // decode the body into a texture
+  int max_picture_side_ = 0;                       // pixels
+  size_t max_body_bytes_ = 0;                      // the cap the write callback enforces
+  bool over_cap_ = false;                          // the cap ended it
+  bool finished_ = false;                          // the result is final
+  bool abandoned_ = false;                         // nobody waits for it any more
+  std::string error_buffer_;                       // libcurl's detail of a failure
   TextureResult result_;
 };
 
@@ -74,6 +80,10 @@ class HttpClient final : public EngineSystem {
   std::shared_ptr<HttpTransfer> start(const std::string& url, const HttpLimits& limits,
                                       bool picture, int max_side);
   void complete(HttpTransfer& transfer, int code);  // code: CURLcode
+  // Starts (or, after a redirect, starts again) the transfer's request for `url`; false
+  // with the transfer finished as refused when it cannot.
+  bool request(HttpTransfer& transfer, const std::string& url);
+  static void refuse(HttpTransfer& transfer, std::string why);
   void release(HttpTransfer& transfer);
   void decode(HttpTransfer& transfer);
   static size_t write_body(char* data, size_t size, size_t count, void* transfer);

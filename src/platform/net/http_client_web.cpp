@@ -3,7 +3,8 @@
 // frame moves them on exactly as libcurl's multi interface does on the desktop, under the
 // same limits where a page can set them:
 //  - http and https only, checked before the request and again on the address the browser
-//    ended at; the browser refuses every other scheme in a redirect by itself;
+//    ended at, which must be on the same host or https; the browser refuses every other
+//    scheme in a redirect by itself;
 //  - the connect and total time-outs, enforced by the frame (a request with no response
 //    headers by the connect time-out, or not done by the total one, is aborted);
 //  - the body cap, against the announced length and the bytes as they arrive;
@@ -212,6 +213,11 @@ void HttpClient::complete(HttpTransfer& t, int) {
   } else if (!final_url.empty() && !is_web_address(final_url)) {
     r.network_error = true;
     r.error = "redirect refused: only http and https addresses";
+  } else if (!final_url.empty() && final_url != request->url &&
+             !redirect_allowed(request->url, final_url)) {
+    // The browser followed it already; what it brought is not used.
+    r.network_error = true;
+    r.error = "redirect refused: only to the same host, or to https";
   } else if (f->numBytes > t.max_body_bytes_) {
     t.over_cap_ = true;
     r.network_error = true;
