@@ -11,9 +11,14 @@ const RunState::Reset kForgetPopup([] { InfoPopup::instance.reset(); });
 
 void InfoPopup::awake() {
   instance = this;
+  kick::Messages::of(engine()).set_board(*this);
   engine().keep_across_loads(game_object());
   if (messageSystemCanvasGroup) messageSystemCanvasGroup->alpha = 0;
   if (countDownCanvasGrounp) countDownCanvasGrounp->alpha = 0;
+}
+
+void InfoPopup::on_destroy() {
+  kick::Messages::of(engine()).clear_board(*this);
 }
 
 void InfoPopup::SetText(const std::string& message) {
