@@ -7,7 +7,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/image.h"
 #include "platform/ui/messages.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -40,7 +40,7 @@ class TutorialManager : public kick::Behaviour {
   std::vector<kick::Ref<kick::GameObject>> Pointers;
 
  private:
-  void FollowTheHud();    // listens to the HUD's buttons and stick
+  void FollowTheHud();     // listens to the HUD's buttons and stick
   void FollowTheDevice();  // the words and the marker of the device in use
   void ShowWithTheHud();   // on screen only while the controls it points at are
 

@@ -1,7 +1,7 @@
 #include "input/player_intent.h"
 
 #include "input/virtual_input.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 PlayerIntent ReadIntent(const kick::Input& input, const ButtonRelays& relays, bool stick_held) {
   PlayerIntent intent;

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "progress/run_state.h"
-#include "platform/input/input.h"
 
 namespace {
 
@@ -94,4 +94,3 @@ bool VirtualInput::IsRegistered(const std::string& name) {
   auto it = registry().axes.find(name);
   return it != registry().axes.end() && !it->second.empty();
 }
-

@@ -1,5 +1,6 @@
 #include "menus/main_menu_handler.h"
 #include "menus_fixture.h"
+#include "platform/input/scripted_input.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

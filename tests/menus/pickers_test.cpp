@@ -6,6 +6,7 @@
 #include "menus/mode_selection.h"
 #include "menus/team_choice.h"
 #include "menus_fixture.h"
+#include "platform/input/scripted_input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/render/camera.h"

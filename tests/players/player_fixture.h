@@ -24,6 +24,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_data.h"
 #include "players/goalkeeper.h"
 #include "players/player.h"
 #include "progress/constants.h"

@@ -1,4 +1,4 @@
-#include "platform/render/gui.h"
+#include "platform/core/gui.h"
 
 namespace kick {
 

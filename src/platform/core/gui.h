@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/render/render_data.h"
 
 namespace kick {
+
+struct Font;  // the renderer's
+struct Texture;
 
 enum class GuiEventType { Layout, Input, Repaint };
 

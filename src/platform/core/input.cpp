@@ -1,13 +1,11 @@
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
-
 namespace kick {
 namespace {
-constexpr double kTapWindow = 0.3;     // seconds between taps that count as one series
-constexpr float kTapSlop = 40.0f;      // pixels a repeated tap may land away
+constexpr double kTapWindow = 0.3;  // seconds between taps that count as one series
+constexpr float kTapSlop = 40.0f;   // pixels a repeated tap may land away
 }  // namespace
 
 void Input::begin_frame(double now) {
@@ -60,7 +58,9 @@ void Input::release(Key k) {
   held_[i] = false;
 }
 
-void Input::set_axis(std::string name, float value) { axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f); }
+void Input::set_axis(std::string name, float value) {
+  axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f);
+}
 
 Touch* Input::find(int finger_id) {
   for (auto& t : touches_)
@@ -140,22 +140,6 @@ void Input::clear() {
   for (auto& [name, value] : axes_) value = 0;
   composition_ = {};
   pointer_.reset();
-}
-
-ScriptedInput& ScriptedInput::at(int64_t frame, Action action) {
-  actions_.emplace(frame, std::move(action));
-  return *this;
-}
-
-ScriptedInput& ScriptedInput::every_frame(std::function<void(Input&, Engine&)> action) {
-  every_.push_back(std::move(action));
-  return *this;
-}
-
-void ScriptedInput::poll(Input& input, Engine& engine) {
-  auto [first, last] = actions_.equal_range(engine.time().scene_frame());
-  for (auto it = first; it != last; ++it) it->second(input);
-  for (auto& action : every_) action(input, engine);
 }
 
 }  // namespace kick
