@@ -1,5 +1,7 @@
 #include "audio/audio_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

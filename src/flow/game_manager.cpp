@@ -105,6 +105,13 @@ void GameManager::PauseGame() {
   // A message of the match ("GOAL !") would stand over the pause screen's panel.
   kick::Messages::of(engine()).dismiss();
   pauseScreen_ = engine().templates().instantiate("Menu/PauseMenu");
+  if (kick::GameObject* screen = pauseScreen_.get())
+    if (auto* handler = screen->get_component<SubMenuHandler>()) {
+      kick::Ref<GameManager> self(this);
+      handler->on_resume = [self] {
+        if (self) self->ShowEveryThing();
+      };
+    }
 }
 
 void GameManager::GameOver() {

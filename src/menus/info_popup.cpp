@@ -1,5 +1,7 @@
 #include "menus/info_popup.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"

@@ -1,5 +1,7 @@
 #include "menus/toast.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

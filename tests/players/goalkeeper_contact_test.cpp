@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "goalkeeper_test_support.h"
 #include "platform/core/events.h"
 
