@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "content/match_resources.h"
+#include "content/art/match_resources.h"
 #include "menus/screens.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
@@ -30,7 +30,8 @@ class QuickMatchStart : public Behaviour {
   void start() override {
     Constants::CurrentMode = mode;
     if (progression::IsCupMode(mode))
-      progression::SelectLevel(std::min(PlayerPrefsManager::GetUnlockLevels(), progression::kLastLevel));
+      progression::SelectLevel(
+          std::min(PlayerPrefsManager::GetUnlockLevels(), progression::kLastLevel));
     if (Constants::TeamName.empty()) Constants::TeamName = PlayerPrefsManager::TeamName();
     if (Constants::Opponent.empty()) Constants::Opponent = kQuickOpponent;
     auto flag = [&](std::string_view country) {

@@ -11,7 +11,7 @@
 #include "app/bench_rounds.h"
 #include "app/quick_match.h"
 #include "content/content.h"
-#include "content/match_scene.h"
+#include "content/scenes/match_scene.h"
 #include "match/hud.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -12,7 +12,7 @@
 
 #include "ads/ads_hooks.h"
 #include "content/content.h"
-#include "content/match_screens.h"
+#include "content/screens/match_screens.h"
 #include "platform/core/engine.h"
 #include "platform/store/prefs_store.h"
 #include "progress/constants.h"

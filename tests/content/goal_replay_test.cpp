@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "content/content.h"
-#include "content/match_scene.h"
+#include "content/scenes/match_scene.h"
 #include "flow/crowd_ambience.h"
 #include "flow/play_recorder.h"
 #include "match/hud.h"

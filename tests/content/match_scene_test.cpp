@@ -1,4 +1,4 @@
-#include "content/match_scene.h"
+#include "content/scenes/match_scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "content/art/match_resources.h"
+#include "content/art/player_model.h"
 #include "content/content.h"
-#include "content/follow.h"
-#include "content/match_resources.h"
-#include "content/player_model.h"
+#include "content/scenes/follow.h"
 #include "flow/camera_focus.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"

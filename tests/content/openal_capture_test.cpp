@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "audio/audio_manager.h"
-#include "content/audio_content.h"
-#include "content/sound_bank.h"
+#include "content/sound/audio_content.h"
+#include "content/sound/sound_bank.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/openal_backend.h"

@@ -1,4 +1,4 @@
-#include "content/match_resources.h"
+#include "content/art/match_resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "content/paint.h"
+#include "content/art/paint.h"
 #include "match/kits.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

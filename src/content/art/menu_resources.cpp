@@ -1,11 +1,11 @@
-#include "content/menu_resources.h"
+#include "content/art/menu_resources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
-#include "content/paint.h"
+#include "content/art/paint.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 

@@ -1,4 +1,4 @@
-#include "content/meshes.h"
+#include "content/art/meshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +52,8 @@ void DropDegenerate(Mesh& m) {
     Vec3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]];
     Vec3 c = m.vertices[m.indices[t + 2]];
     // Relative to the triangle's size: a pole's sine is not quite zero in floats.
-    const float span = std::max({glm::dot(b - a, b - a), glm::dot(c - a, c - a),
-                                 glm::dot(c - b, c - b)});
+    const float span =
+        std::max({glm::dot(b - a, b - a), glm::dot(c - a, c - a), glm::dot(c - b, c - b)});
     if (glm::length(glm::cross(b - a, c - a)) <= 1e-5f * span) continue;
     kept.insert(kept.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
   }

@@ -1,4 +1,4 @@
-#include "content/paint.h"
+#include "content/art/paint.h"
 
 #include <algorithm>
 #include <cmath>

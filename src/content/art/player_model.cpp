@@ -1,11 +1,11 @@
-#include "content/player_model.h"
+#include "content/art/player_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "content/meshes.h"
+#include "content/art/meshes.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/clip_builder.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "content/follow.h"
+#include "content/scenes/follow.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
-#include "content/match_scene.h"
+#include "content/scenes/match_scene.h"
 
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "content/follow.h"
-#include "content/match_resources.h"
-#include "content/match_screens.h"
-#include "content/meshes.h"
-#include "content/player_model.h"
+#include "content/art/match_resources.h"
+#include "content/art/meshes.h"
+#include "content/art/player_model.h"
+#include "content/scenes/follow.h"
+#include "content/screens/match_screens.h"
 #include "flow/camera_focus.h"
 #include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"

@@ -1,10 +1,10 @@
-#include "content/menu_scene.h"
+#include "content/scenes/menu_scene.h"
 
 #include <memory>
 
-#include "content/menu_resources.h"
-#include "content/menu_screens.h"
-#include "content/meshes.h"
+#include "content/art/menu_resources.h"
+#include "content/art/meshes.h"
+#include "content/screens/menu_screens.h"
 #include "menus/start_game.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"

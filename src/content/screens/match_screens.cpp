@@ -1,11 +1,11 @@
-#include "content/match_screens.h"
+#include "content/screens/match_screens.h"
 
 #include <array>
 #include <functional>
 #include <string>
 
-#include "content/match_resources.h"
-#include "content/ui_kit.h"
+#include "content/art/match_resources.h"
+#include "content/screens/ui_kit.h"
 #include "flow/goal_replay.h"
 #include "flow/loading.h"
 #include "flow/sub_menu_handler.h"

@@ -1,4 +1,4 @@
-#include "content/menu_screens.h"
+#include "content/screens/menu_screens.h"
 
 #include <array>
 #include <functional>
@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "ads/ads_manager.h"
-#include "content/match_resources.h"
-#include "content/menu_resources.h"
-#include "content/meshes.h"
-#include "content/ui_kit.h"
+#include "content/art/match_resources.h"
+#include "content/art/menu_resources.h"
+#include "content/art/meshes.h"
+#include "content/screens/ui_kit.h"
 #include "menus/kit_choice_screen.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_handler.h"

@@ -1,4 +1,4 @@
-#include "content/popup_content.h"
+#include "content/screens/popup_content.h"
 
 #include "menus/info_popup.h"
 #include "platform/core/engine.h"
@@ -10,7 +10,8 @@
 
 namespace {
 
-kick::RectTransform& Rect(kick::GameObject& o, kick::Vec2 anchor, kick::Vec2 position, kick::Vec2 size) {
+kick::RectTransform& Rect(kick::GameObject& o, kick::Vec2 anchor, kick::Vec2 position,
+                          kick::Vec2 size) {
   auto& r = o.add_component<kick::RectTransform>();
   r.anchor_min = r.anchor_max = anchor;
   r.set_anchored_position(position);

@@ -1,4 +1,4 @@
-#include "content/ui_kit.h"
+#include "content/screens/ui_kit.h"
 
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"

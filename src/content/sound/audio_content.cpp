@@ -1,9 +1,9 @@
-#include "content/audio_content.h"
+#include "content/sound/audio_content.h"
 
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "content/sound_bank.h"
+#include "content/sound/sound_bank.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound.h"

@@ -1,11 +1,11 @@
-#include "content/sound_bank.h"
+#include "content/sound/sound_bank.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 
-#include "content/sound_synth.h"
+#include "content/sound/sound_synth.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 
