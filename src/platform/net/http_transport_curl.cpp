@@ -1,25 +1,15 @@
-#ifndef __EMSCRIPTEN__  // the web build fetches through the browser: http_client_web.cpp
-#include "platform/net/http_client.h"
-
+#ifndef __EMSCRIPTEN__  // the web build fetches through the browser: http_transport_web.cpp
 #include <curl/curl.h>
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
-#include "platform/net/picture_decoder.h"
-#include "platform/net/web_address.h"
-#include "platform/render/render_data.h"
+#include "platform/net/http_client.h"
+#include "platform/net/http_transport.h"
 
 namespace kick {
 namespace {
-
-CURLM* as_multi(void* p) {
-  return static_cast<CURLM*>(p);
-}
-CURL* as_easy(void* p) {
-  return static_cast<CURL*>(p);
-}
 
 // Server-supplied text can reach an error message (a redirect's scheme, say); the log
 // takes it as one line of printable characters.
@@ -30,8 +20,29 @@ std::string one_line(std::string text) {
   return text;
 }
 
-bool set_all(CURL* easy, HttpTransfer* transfer, const std::string& url, const HttpLimits& limits,
-             char* error_buffer, curl_write_callback write) {
+struct CurlRequest {
+  CURL* easy = nullptr;
+  size_t max_body_bytes = 0;  // the cap the write callback enforces
+  std::string body;
+  std::string error_buffer;  // libcurl's detail of a failure
+  bool over_cap = false;     // the cap ended it
+  bool done = false;
+  CURLcode code = CURLE_OK;
+};
+
+size_t write_body(char* data, size_t size, size_t count, void* user) {
+  auto& r = *static_cast<CurlRequest*>(user);
+  const size_t n = size * count;
+  if (n > r.max_body_bytes - std::min(r.max_body_bytes, r.body.size())) {
+    r.over_cap = true;
+    return 0;  // anything but n ends the transfer
+  }
+  r.body.append(data, n);
+  return n;
+}
+
+bool set_all(CurlRequest& r, const std::string& url, const HttpLimits& limits) {
+  CURL* easy = r.easy;
   const auto cap = static_cast<curl_off_t>(limits.max_body_bytes);
   // Each option must take: a libcurl that cannot apply a limit gets no transfer at all.
   return curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -45,172 +56,113 @@ bool set_all(CURL* easy, HttpTransfer* transfer, const std::string& url, const H
          curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer) == CURLE_OK &&
+         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &write_body) == CURLE_OK &&
+         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r) == CURLE_OK &&
+         curl_easy_setopt(easy, CURLOPT_PRIVATE, &r) == CURLE_OK &&
+         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.error_buffer.data()) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
          // Ending a transfer that is still looking up its host must not wait for the lookup.
          curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_USERAGENT, HttpClient::kUserAgent) == CURLE_OK;
 }
 
-}  // namespace
-
-HttpClient::HttpClient() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  multi_ = curl_multi_init();
-  if (multi_) curl_multi_setopt(as_multi(multi_), CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxConnections);
-}
-
-HttpClient::~HttpClient() {
-  for (auto& t : running_) {
-    release(*t);
-    t->result_.network_error = true;
-    t->result_.error = "transfer cancelled";
-    t->finished_ = true;
+// libcurl's multi interface: it queues the requests beyond the connections allowed itself.
+class CurlTransport final : public HttpTransport {
+ public:
+  explicit CurlTransport(long max_connections) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    if (multi_) curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, max_connections);
   }
-  for (auto& t : decoding_) t->finished_ = true;
-  if (multi_) curl_multi_cleanup(as_multi(multi_));
-}
-
-HttpClient& HttpClient::of(Engine& engine) {
-  if (auto* client = engine.system<HttpClient>()) return *client;
-  return engine.add_system<HttpClient>();
-}
-
-std::shared_ptr<HttpTransfer> HttpClient::get(const std::string& url, const HttpLimits& limits) {
-  return start(url, limits, false, 0);
-}
-
-std::shared_ptr<HttpTransfer> HttpClient::get_picture(const std::string& url,
-                                                      const HttpLimits& limits, int max_side) {
-  return start(url, limits, true, max_side);
-}
-
-std::shared_ptr<HttpTransfer> HttpClient::start(const std::string& url, const HttpLimits& limits,
-                                                bool picture, int max_side) {
-  auto t = std::make_shared<HttpTransfer>();
-  t->picture_ = picture;
-  t->max_picture_side_ = max_side;
-  t->max_body_bytes_ = limits.max_body_bytes;
-  auto refuse = [&](std::string why) {
-    t->result_.network_error = true;
-    t->result_.error = std::move(why);
-    t->finished_ = true;
-    return t;
-  };
-  if (!is_web_address(url)) return refuse("address refused: only http and https addresses");
-  CURL* easy = multi_ ? curl_easy_init() : nullptr;
-  if (!easy) return refuse("cannot start a transfer");
-  t->error_buffer_.assign(CURL_ERROR_SIZE + 1, '\0');
-  if (!set_all(easy, t.get(), url, limits, t->error_buffer_.data(), &HttpClient::write_body)) {
-    curl_easy_cleanup(easy);
-    return refuse("this libcurl cannot apply the transfer limits");
+  ~CurlTransport() override {
+    for (CurlRequest* r : open_) free(r);
+    if (multi_) curl_multi_cleanup(multi_);
   }
-  if (curl_multi_add_handle(as_multi(multi_), easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
-    return refuse("cannot start a transfer");
+
+  Request open(const std::string& url, const HttpLimits& limits, std::string* why) override {
+    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    if (!easy) {
+      *why = "cannot start a transfer";
+      return nullptr;
+    }
+    auto* r = new CurlRequest;
+    r->easy = easy;
+    r->max_body_bytes = limits.max_body_bytes;
+    r->error_buffer.assign(CURL_ERROR_SIZE + 1, '\0');
+    if (!set_all(*r, url, limits)) {
+      curl_easy_cleanup(easy);
+      delete r;
+      *why = "this libcurl cannot apply the transfer limits";
+      return nullptr;
+    }
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+      curl_easy_cleanup(easy);
+      delete r;
+      *why = "cannot start a transfer";
+      return nullptr;
+    }
+    open_.push_back(r);
+    return r;
   }
-  t->easy_ = easy;
-  running_.push_back(t);
-  return t;
-}
 
-size_t HttpClient::write_body(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<HttpTransfer*>(user);
-  const size_t n = size * count;
-  if (n > t.max_body_bytes_ - std::min(t.max_body_bytes_, t.result_.body.size())) {
-    t.over_cap_ = true;
-    return 0;  // anything but n ends the transfer
-  }
-  t.result_.body.append(data, n);
-  return n;
-}
-
-void HttpClient::after_frame_steps(Engine& engine) {
-  pump();
-}
-
-void HttpClient::pump() {
-  // A cancelled transfer reads nothing more.
-  for (auto& t : running_)
-    if (t->abandoned_) release(*t);
-  std::erase_if(decoding_, [](auto& t) { return t->abandoned_; });
-
-  if (multi_ && std::any_of(running_.begin(), running_.end(), [](auto& t) { return t->easy_; })) {
+  void pass() override {
     int still_running = 0;
-    curl_multi_perform(as_multi(multi_), &still_running);
+    curl_multi_perform(multi_, &still_running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(as_multi(multi_), &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
       // The message is freed with its handle: read it all first.
       CURL* easy = message->easy_handle;
       const CURLcode code = message->data.result;
-      HttpTransfer* t = nullptr;
-      curl_easy_getinfo(easy, CURLINFO_PRIVATE, &t);
-      if (t) complete(*t, code);
+      CurlRequest* r = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_PRIVATE, &r);
+      if (r) {
+        r->done = true;
+        r->code = code;
+      }
     }
   }
-  for (auto it = running_.begin(); it != running_.end();) {
-    if ((*it)->easy_) {
-      ++it;
-      continue;
-    }
-    if ((*it)->picture_ && !(*it)->finished_ && !(*it)->abandoned_) decoding_.push_back(*it);
-    it = running_.erase(it);
-  }
 
-  for (int i = 0; i < kPicturesDecodedPerFrame && !decoding_.empty(); ++i) {
-    auto t = decoding_.front();
-    decoding_.pop_front();
-    decode(*t);
-  }
-}
-
-void HttpClient::complete(HttpTransfer& t, int code) {
-  auto& r = t.result_;
-  long status = 0;
-  curl_easy_getinfo(as_easy(t.easy_), CURLINFO_RESPONSE_CODE, &status);
-  r.status = status;
-  if (code != CURLE_OK) {
-    r.network_error = true;
-    r.body.clear();
-    if (t.over_cap_ || code == CURLE_FILESIZE_EXCEEDED) {
-      r.error = fmt::format("body larger than the {} bytes allowed", t.max_body_bytes_);
+  std::optional<HttpArrival> arrival(Request request) override {
+    auto& r = *static_cast<CurlRequest*>(request);
+    if (!r.done) return std::nullopt;
+    HttpArrival a;
+    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &a.status);
+    if (r.code != CURLE_OK) {
+      if (r.over_cap || r.code == CURLE_FILESIZE_EXCEEDED) {
+        a.over_cap = true;
+      } else {
+        const std::string detail = r.error_buffer.c_str();
+        a.failure = one_line(detail.empty() ? curl_easy_strerror(r.code) : detail);
+      }
     } else {
-      const std::string detail = t.error_buffer_.c_str();
-      r.error = one_line(detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail);
+      a.body = std::move(r.body);
     }
-  } else if (status >= 400) {
-    r.http_error = true;
-    r.error = fmt::format("HTTP error {}", status);
+    return a;
   }
-  release(t);
-  // A picture that arrived still has to be decoded; everything else is final.
-  if (!t.picture_ || r.network_error || r.http_error) t.finished_ = true;
-}
 
-void HttpClient::release(HttpTransfer& t) {
-  if (!t.easy_) return;
-  curl_multi_remove_handle(as_multi(multi_), as_easy(t.easy_));
-  curl_easy_cleanup(as_easy(t.easy_));
-  t.easy_ = nullptr;
-}
-
-void HttpClient::decode(HttpTransfer& t) {
-  auto& r = t.result_;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(r.body.data());
-  std::string why;
-  r.texture = decode_picture({bytes, r.body.size()}, t.max_picture_side_, &why);
-  if (!r.texture) {
-    r.picture_error = true;
-    r.error = why;
+  void close(Request request) override {
+    auto* r = static_cast<CurlRequest*>(request);
+    std::erase(open_, r);
+    free(r);
   }
-  r.body.clear();
-  r.body.shrink_to_fit();
-  t.finished_ = true;
+
+ private:
+  void free(CurlRequest* r) {
+    curl_multi_remove_handle(multi_, r->easy);
+    curl_easy_cleanup(r->easy);
+    delete r;
+  }
+
+  CURLM* multi_ = nullptr;
+  std::vector<CurlRequest*> open_;  // between open() and close()
+};
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> make_http_transport(long max_connections) {
+  return std::make_unique<CurlTransport>(max_connections);
 }
 
 }  // namespace kick
