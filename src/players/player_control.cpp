@@ -92,8 +92,7 @@ void Player_Script::Case_Controlling() {
     anim().play("pass");
     timeToBeSelectable = 2.0f;
     set_state(PASSING);
-    sphere->pressiPhonePassButton = false;
-    sphere->bPassButton = false;
+    sphere->ConsumePass();
   }
   // Coming second, a shot in the same frame as a pass wins the state and the clip.
   if (sphere->bShootButtonFinished && sphere->owner == me) {
@@ -101,15 +100,13 @@ void Player_Script::Case_Controlling() {
     anim().play("shoot");
     timeToBeSelectable = 2.0f;
     set_state(SHOOTING);
-    sphere->bShootButtonFinished = false;
-    sphere->pressiPhoneShootButton = false;
+    sphere->ConsumeShot();
   }
   if (sphere->bPassButton && sphere->owner != me) {
     anim().play("tackle");
     PlaySound("Slide");
     set_state(TACKLE);
-    sphere->bPassButton = false;
-    sphere->pressiPhonePassButton = false;
+    sphere->ConsumePass();
   }
 }
 
