@@ -14,6 +14,7 @@
 #include "content/art/match_resources.h"
 #include "content/art/player_model.h"
 #include "content/content.h"
+#include "content/match_scene_support.h"
 #include "content/scenes/follow.h"
 #include "flow/camera_focus.h"
 #include "flow/game_manager.h"
@@ -52,28 +53,9 @@ using kick::GameObject;
 using kick::Vec3;
 using namespace match_scene;
 
-// Feeds queued input actions at the start of the next frame.
-class QueuedInput : public kick::InputSource {
- public:
-  void poll(kick::Input& input, kick::Engine&) override {
-    auto due = std::move(queue);
-    queue.clear();
-    for (auto& f : due) f(input);
-  }
-  std::vector<std::function<void(kick::Input&)>> queue;
-};
-
 class MatchSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    store_->set_string(PlayerPrefsManager::kLocalKitKey, "Red");
-    store_->set_string(PlayerPrefsManager::kVisitKitKey, "Blue");
-    kick::log::set_quiet(true);
-    engine_.set_input_source(&input_);
-    install_content(engine_);
-    register_match_scene(engine_);
-    engine_.load_scene_now(kSceneIndex);
-  }
+  void SetUp() override { LoadMatchScene(engine_, *store_, input_); }
   void TearDown() override {}
 
   std::vector<GameObject*> tagged(const char* tag) { return engine_.find_all_with_tag(tag, true); }
