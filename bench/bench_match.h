@@ -16,7 +16,7 @@
 class BenchMatch {
  public:
   explicit BenchMatch(int frames_after_start) {
-    install_content(engine);
+    game::install_content(engine);
     kick::app::register_quick_match_start(engine);
     engine.set_input_source(&autoplayer);
     engine.load_scene_now(0);
@@ -30,9 +30,9 @@ class BenchMatch {
  private:
   bool quiet_ = (kick::log::set_quiet(true), true);
   std::unique_ptr<kick::PrefsStore> store_ = kick::PrefsStore::open_in_memory();
-  RunState run_{store_.get()};
+  game::RunState run_{store_.get()};
 
  public:
   kick::Engine engine{7};
-  Autoplayer autoplayer;
+  game::Autoplayer autoplayer;
 };

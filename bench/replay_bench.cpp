@@ -6,6 +6,8 @@
 #include "bench_match.h"
 #include "flow/play_recorder.h"
 
+using namespace game;
+
 namespace {
 
 void BM_RecorderFrame(benchmark::State& state) {

@@ -14,6 +14,9 @@
 namespace kick {
 class Engine;
 }
+
+namespace game {
+
 class InGameState_Script;
 class Sphere;
 class InputControls;
@@ -43,3 +46,5 @@ class Autoplayer : public kick::InputSource {
   int passes_ = 0;
   int shots_ = 0;
 };
+
+}  // namespace game

@@ -27,6 +27,8 @@
 #include "window/offscreen_gl.h"
 #include "window/png_writer.h"
 
+using namespace game;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -10,6 +10,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<AudioManager> AudioManager::Instance;
 const RunState::Reset kForgetAudio([] { AudioManager::Instance.reset(); });
 
@@ -119,3 +121,5 @@ void AudioManager::playNextMusic(const std::string& name, int index) {
   requested(name);
   startMusic(name, [index](const AudioItem&) { return index; });
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/event_system.h"
 
+namespace game {
+
 void install_content(kick::Engine& engine) {
   // Systems first, in frame order, so none is added half-way through a frame.
   if (!engine.system<kick::EventSystem>()) engine.add_system<kick::EventSystem>();
@@ -29,3 +31,5 @@ void install_content(kick::Engine& engine) {
   register_match_screens(engine);
   register_menu_scene(engine);
 }
+
+}  // namespace game

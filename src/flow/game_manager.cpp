@@ -16,6 +16,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<GameManager> GameManager::instance;
 const RunState::Reset kForgetController([] { GameManager::instance.reset(); });
 
@@ -127,3 +129,5 @@ void GameManager::LoadFailMenu() {
 void GameManager::LoadAds() {
   AdsHooks::Request("LoadGameInstertitialsAds");
 }
+
+}  // namespace game

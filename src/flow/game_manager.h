@@ -15,6 +15,8 @@ class Image;
 struct Material;
 }  // namespace kick
 
+namespace game {
+
 class InGameState_Script;
 
 class GameManager : public kick::Behaviour {
@@ -48,3 +50,5 @@ class GameManager : public kick::Behaviour {
  private:
   kick::Ref<kick::GameObject> pauseScreen_;  // the pause screen while it is open
 };
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "progress/game_settings.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace {
 
 void PlaySfx(const char* name) {
@@ -136,3 +138,5 @@ void SubMenuHandler::OnIconClick() {
 void SubMenuHandler::Close() {
   engine().destroy(transform().root().game_object());
 }
+
+}  // namespace game

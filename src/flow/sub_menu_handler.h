@@ -15,6 +15,8 @@ class Text;
 class Image;
 }  // namespace kick
 
+namespace game {
+
 class SubMenuHandler : public kick::Behaviour {
  public:
   void awake() override;
@@ -44,3 +46,5 @@ class SubMenuHandler : public kick::Behaviour {
  private:
   void Close();  // destroys this screen's root at the end of the frame
 };
+
+}  // namespace game

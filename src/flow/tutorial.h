@@ -15,6 +15,8 @@ class GameObject;
 class Text;
 }  // namespace kick
 
+namespace game {
+
 class TutorialManager : public kick::Behaviour {
  public:
   static constexpr int kPassStep = 0;   // "tap Pass"
@@ -57,3 +59,5 @@ class TutorialFingerMove : public kick::Behaviour {
   kick::Vec3 position{0};  // only y is used: the local height the finger moves to
   float Time = 0.6f;       // seconds of one stroke
 };
+
+}  // namespace game

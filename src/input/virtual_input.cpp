@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 namespace {
 
 // Lives for the whole run, like the sticks that publish into it.
@@ -94,3 +96,5 @@ bool VirtualInput::IsRegistered(const std::string& name) {
   auto it = registry().axes.find(name);
   return it != registry().axes.end() && !it->second.empty();
 }
+
+}  // namespace game

@@ -26,6 +26,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<InGameState_Script> InGameState_Script::instance;
 const RunState::Reset kForgetReferee([] { InGameState_Script::instance.reset(); });
 
@@ -777,3 +779,5 @@ void InGameState_Script::GoalScoredAgainst(kick::GameObject* keeper_of_goal) {
   timeToChangeState = kHoldOff;
   set_state(GOAL);
 }
+
+}  // namespace game

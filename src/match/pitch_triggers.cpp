@@ -14,6 +14,8 @@
 #include "platform/render/render_data.h"
 #include "platform/ui/messages.h"
 
+namespace game {
+
 namespace {
 
 void play_sound(const char* name) {
@@ -131,3 +133,5 @@ void Area_Script::trigger_leave(kick::Collider& other) {
   if (!match_tags::IsKeeper(body)) return;
   if (auto* gk = body.get_component<MatchKeeper>()) gk->set_state(MatchKeeper::GO_ORIGIN);
 }
+
+}  // namespace game

@@ -14,6 +14,9 @@ namespace kick {
 class GameObject;
 class RigidBody;
 }  // namespace kick
+
+namespace game {
+
 class InGameState_Script;
 
 class Sphere : public kick::Behaviour, public ButtonRelayTarget {
@@ -80,3 +83,5 @@ class Sombra_Script : public kick::Behaviour {
  public:
   void after_frame_step() override;
 };
+
+}  // namespace game

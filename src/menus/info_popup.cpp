@@ -8,6 +8,8 @@
 #include "platform/ui/text.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<InfoPopup> InfoPopup::instance;
 const RunState::Reset kForgetPopup([] { InfoPopup::instance.reset(); });
 
@@ -142,3 +144,5 @@ void InfoPopup::ShowPanel(float duration, float fadeTime) {
           },
       .owner = owner});
 }
+
+}  // namespace game

@@ -16,6 +16,8 @@ class Text;
 class RectTransform;
 }  // namespace kick
 
+namespace game {
+
 class InfoPopup : public kick::Behaviour, public kick::MessageBoard {
  public:
   static constexpr float kEnterX = 200.0f;  // where a message comes in from
@@ -52,3 +54,5 @@ class InfoPopup : public kick::Behaviour, public kick::MessageBoard {
   void SetText(const std::string& message);
   void SetPanelX(float x);
 };
+
+}  // namespace game

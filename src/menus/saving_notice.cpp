@@ -4,6 +4,8 @@
 #include "platform/ui/messages.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 void SavingNotice::after_frame_steps(kick::Engine& engine) {
   kick::PrefsStore& store = PlayerPrefsManager::Store();
   const double now = engine.time().unscaled_time();
@@ -16,3 +18,5 @@ void SavingNotice::after_frame_steps(kick::Engine& engine) {
   if (messages.has_board() && store.stop_to_tell())
     messages.show(kMessage, kShownSeconds, kFadeSeconds);
 }
+
+}  // namespace game

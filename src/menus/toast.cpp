@@ -6,6 +6,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 // Removes its object a set time after the toast was placed.
@@ -58,3 +60,5 @@ kick::GameObject* Toast::ShowMessage(kick::Engine& engine, const std::string& ms
   engine.events().emit("message", {{"text", msg}});
   return root;
 }
+
+}  // namespace game

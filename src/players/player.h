@@ -15,7 +15,11 @@
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
+namespace game {
+
 struct RivalPlay;
+
+}  // namespace game
 
 namespace kick {
 class GameObject;
@@ -24,6 +28,9 @@ class Animation;
 class CapsuleCollider;
 class RigidBody;
 }  // namespace kick
+
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 
@@ -128,3 +135,5 @@ class Player_Script : public MatchPlayer {
   Player_State handled_ = PREPARE_TO_KICK_OFF;  // the state last frame's step ran
   float chasingFor_ = 0;                        // seconds since it was sent after the ball
 };
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "players/rival_play.h"
 #include "progress/constants.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kTapRayLength = 10000.0f;
@@ -203,3 +205,5 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
     if (game_object().compare_tag(match_tags::kRivalTeam)) set_state(OPONENT_ATTACK);
   }
 }
+
+}  // namespace game

@@ -28,6 +28,8 @@
 #include "progress/player_prefs_manager.h"
 #include "window/sdl_input.h"
 
+using namespace game;
+
 namespace {
 
 using kick::GameObject;

@@ -10,6 +10,8 @@
 #include "audio/audio_fixture.h"
 #include "platform/core/log.h"
 
+namespace game {
+
 namespace {
 
 using namespace audio_test;
@@ -74,3 +76,5 @@ TEST_F(AudioManagerTest, TemplateHasEverySoundTheGamePlays) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -19,6 +19,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 class FlowTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -72,3 +74,5 @@ class FlowTest : public ::testing::Test {
   std::vector<std::string> ads;
   kick::Engine engine;  // last, so it goes first and its destroy steps still see the rest
 };
+
+}  // namespace game

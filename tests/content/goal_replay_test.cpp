@@ -30,6 +30,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 using kick::GameObject;
@@ -318,3 +320,5 @@ TEST(GoalReplay, LeavingTheMatchMidReplayLeavesNothingOfItSwitchedOff) {
 }
 
 }  // namespace
+
+}  // namespace game

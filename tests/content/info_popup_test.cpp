@@ -9,6 +9,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 struct PopupTest : ::testing::Test {
@@ -148,3 +150,5 @@ TEST_F(PopupTest, ToastsOverlap) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "platform/store/prefs_store.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 // Feeds queued input actions at the start of the next frame.
 class QueuedInput : public kick::InputSource {
  public:
@@ -34,3 +36,5 @@ inline void LoadMatchScene(kick::Engine& engine, kick::PrefsStore& store, Queued
   register_match_scene(engine);
   engine.load_scene_now(match_scene::kSceneIndex);
 }
+
+}  // namespace game

@@ -47,6 +47,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace {
 
 using kick::GameObject;
@@ -1031,3 +1033,5 @@ TEST_F(MatchSceneTest, TheCameraKeepsTheGoalUnderThreatInViewWithTheBall) {
 }
 
 }  // namespace
+
+}  // namespace game

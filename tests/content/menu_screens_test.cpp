@@ -20,6 +20,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace {
 
 struct MenuScreens : FlowTest {
@@ -95,3 +97,5 @@ TEST_F(MenuScreens, TheCupsLaddersAreTheirLevelButtonsOpponents) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -23,6 +23,8 @@
 #include "platform/fresh_process.h"
 #include "support/web_skip.h"
 
+namespace game {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -202,3 +204,5 @@ TEST(OpenALCapture, TheWhistleRisesOverTheMusicOneSecondIn) {
 }
 
 }  // namespace
+
+}  // namespace game

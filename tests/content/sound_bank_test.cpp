@@ -14,6 +14,8 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 namespace {
 
 using kick::AudioClip;
@@ -224,3 +226,5 @@ TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -18,6 +18,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 class TutorialFollowsTheHud : public ::testing::Test {
@@ -204,3 +206,5 @@ TEST(MatchController, HidesTheHudWhenTheRefereeBlowsTheFinalWhistle) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 
+namespace game {
+
 namespace {
 
 // A pad whose zone is the screen rectangle x 0..200, y 0..100 (a 1280×720 canvas on a
@@ -183,3 +185,5 @@ TEST(Pad, NoPictureDeactivatesAndAnUntaggedComponentStopsTheList) {
 }
 
 }  // namespace
+
+}  // namespace game

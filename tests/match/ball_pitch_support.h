@@ -24,6 +24,8 @@
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 
+namespace game {
+
 namespace pitch_test {
 
 inline constexpr float kBallRadius = 0.22f;
@@ -136,3 +138,5 @@ inline void ExpectNear(kick::Vec3 actual, kick::Vec3 expected, float tolerance =
 }
 
 }  // namespace pitch_test
+
+}  // namespace game

@@ -30,6 +30,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace referee_test {
 
 inline constexpr float kBallMass = 7.0f;
@@ -210,3 +212,5 @@ class RefereeTest : public ::testing::Test {
 };
 
 }  // namespace referee_test
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/core/object.h"
 #include "platform/ui/messages.h"
 
+namespace game {
+
 class StandInPlayer : public MatchPlayer {
  public:
   Player_State current_state() const override { return state; }
@@ -60,3 +62,5 @@ class MessageLog final : public kick::MessageBoard {
  private:
   kick::Engine& engine_;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "progress/difficulty.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace menus_test {
 namespace {
 
@@ -167,3 +169,5 @@ TEST(QuitPrompt, QuitEndsTheRun) {
 
 }  // namespace
 }  // namespace menus_test
+
+}  // namespace game

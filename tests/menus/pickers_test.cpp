@@ -16,6 +16,8 @@
 #include "platform/ui/text.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace menus_test {
 namespace {
 
@@ -304,3 +306,5 @@ TEST_F(Shields, AnUnstoredSideShowsTheRedShield) {
 
 }  // namespace
 }  // namespace menus_test
+
+}  // namespace game

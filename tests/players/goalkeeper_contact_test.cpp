@@ -3,6 +3,8 @@
 #include "goalkeeper_test_support.h"
 #include "platform/core/events.h"
 
+namespace game {
+
 namespace keeper_test {
 namespace {
 
@@ -120,3 +122,5 @@ TEST_F(KeeperContact, RunningIntoTheBallGathersALowOneAndLetsAHighOneBounce) {
 
 }  // namespace
 }  // namespace keeper_test
+
+}  // namespace game

@@ -31,6 +31,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace player_test {
 
 using kick::GameObject;
@@ -179,3 +181,5 @@ class PlayerFixture : public ::testing::Test {
 };
 
 }  // namespace player_test
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "platform/render/render_data.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace match_resources {
 namespace {
 
@@ -273,3 +275,5 @@ void register_match_resources(kick::Engine& engine) {
     return font;
   });
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@ namespace kick {
 class Engine;
 }
 
+namespace game {
+
 namespace match_resources {
 
 // Every kit colour a team can wear; "Alt" is the contrasting kit the opponents put on
@@ -61,3 +63,5 @@ inline constexpr const char* kBodyFont = "Fonts/body";
 }  // namespace match_resources
 
 void register_match_resources(kick::Engine& engine);
+
+}  // namespace game

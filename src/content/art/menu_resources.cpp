@@ -9,6 +9,8 @@
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace {
 
 using kick::Color;
@@ -143,3 +145,5 @@ void register_menu_resources(kick::Engine& engine) {
     });
   });
 }
+
+}  // namespace game

@@ -1,10 +1,16 @@
 #pragma once
+
+namespace game {
 // The generated art of the menus: the switch and settings icons, the lock, the arrows, the
 // menu's backdrop and the level screens' frame. Loaded by path like the match's.
+
+}  // namespace game
 
 namespace kick {
 class Engine;
 }
+
+namespace game {
 
 namespace menu_resources {
 
@@ -23,3 +29,5 @@ inline constexpr const char* kBackdrop = "Textures/menu_backdrop";
 }  // namespace menu_resources
 
 void register_menu_resources(kick::Engine& engine);
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace game {
+
 namespace content {
 namespace {
 
@@ -252,3 +254,5 @@ std::shared_ptr<Mesh> MakeNet(float half_width, float height, float depth) {
 }
 
 }  // namespace content
+
+}  // namespace game

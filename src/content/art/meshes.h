@@ -8,6 +8,8 @@
 #include "platform/core/math.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace content {
 
 // A box of full edge lengths `size` around `center`; each face maps the whole texture.
@@ -47,3 +49,5 @@ std::shared_ptr<kick::Mesh> MakePitchLines(float width, float length, float y);
 std::shared_ptr<kick::Mesh> MakeNet(float half_width, float height, float depth);
 
 }  // namespace content
+
+}  // namespace game

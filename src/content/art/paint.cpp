@@ -5,6 +5,8 @@
 
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace paint {
 
 using kick::Color;
@@ -59,3 +61,5 @@ std::shared_ptr<kick::Texture> Disc(int size, float inner, Color colour) {
 }
 
 }  // namespace paint
+
+}  // namespace game

@@ -12,6 +12,8 @@ struct Sprite;
 struct Texture;
 }  // namespace kick
 
+namespace game {
+
 namespace paint {
 
 // A texture painted pixel by pixel; rows go bottom to top, as the textures store them.
@@ -26,3 +28,5 @@ kick::Color Mix(kick::Color a, kick::Color b, float t);
 std::shared_ptr<kick::Texture> Disc(int size, float inner, kick::Color colour);
 
 }  // namespace paint
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/animation/clip_builder.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 namespace content {
 namespace {
 
@@ -516,3 +518,5 @@ void AddClips(kick::Animation& animation, const ClipList& clips) {
 }
 
 }  // namespace content
+
+}  // namespace game

@@ -19,6 +19,8 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
+namespace game {
+
 namespace content {
 
 inline constexpr float kHipHeight = 0.95f;  // hips above the feet in the rest pose
@@ -89,3 +91,5 @@ const ClipList& KeeperClips();
 void AddClips(kick::Animation& animation, const ClipList& clips);
 
 }  // namespace content
+
+}  // namespace game

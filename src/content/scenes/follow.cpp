@@ -4,6 +4,8 @@
 
 #include "platform/core/game_object.h"
 
+namespace game {
+
 namespace content {
 
 namespace {
@@ -27,3 +29,5 @@ void Follow::after_frame_step() {
 }
 
 }  // namespace content
+
+}  // namespace game

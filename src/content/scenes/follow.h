@@ -10,6 +10,8 @@ namespace kick {
 class GameObject;
 }
 
+namespace game {
+
 namespace content {
 
 class Follow : public kick::Behaviour {
@@ -20,3 +22,5 @@ class Follow : public kick::Behaviour {
 };
 
 }  // namespace content
+
+}  // namespace game

@@ -45,6 +45,8 @@
 #include "players/player.h"
 #include "progress/game_settings.h"
 
+namespace game {
+
 namespace {
 
 using namespace match_scene;
@@ -802,3 +804,5 @@ void register_match_scene(kick::Engine& engine) {
     MatchBuilder(e).Build();
   });
 }
+
+}  // namespace game

@@ -1,11 +1,17 @@
 #pragma once
+
+namespace game {
 // The match scene (index 1): the pitch and its volumes, the goals, the ball, both
 // teams and their keepers, the camera with the referee, the match controller and the
 // HUD. The measures below are the ones the match code is written against.
 
+}  // namespace game
+
 namespace kick {
 class Engine;
 }
+
+namespace game {
 
 namespace match_scene {
 
@@ -29,3 +35,5 @@ inline constexpr int kPlayersPerSide = 5;
 
 // Registers scene index 1 with the engine, and the resources it loads by path.
 void register_match_scene(kick::Engine& engine);
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 void register_menu_scene(kick::Engine& engine) {
   register_menu_screens(engine);
   kick::PhysicsWorld::of(engine);  // the pickers' rays and the shields' taps
@@ -38,3 +40,5 @@ void register_menu_scene(kick::Engine& engine) {
     e.create_object("StartGame").add_component<StartGame>();
   });
 }
+
+}  // namespace game

@@ -1,10 +1,16 @@
 #pragma once
+
+namespace game {
 // The menu scene (index 0): the camera over the floodlit backdrop and the start-up object;
 // everything else arrives as screens.
+
+}  // namespace game
 
 namespace kick {
 class Engine;
 }
+
+namespace game {
 
 namespace menu_scene {
 inline constexpr int kSceneIndex = 0;
@@ -14,3 +20,5 @@ inline constexpr float kViewHalfHeight = 360.0f;
 }  // namespace menu_scene
 
 void register_menu_scene(kick::Engine& engine);
+
+}  // namespace game

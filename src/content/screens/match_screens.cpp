@@ -20,6 +20,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 // Laid out on the 1280 × 720 reference canvas (see ui_kit.h).
 namespace {
 
@@ -317,3 +319,5 @@ void register_match_screens(kick::Engine& engine) {
   t.add("Menu/Loading", BuildLoading);
   t.add("Menu/Tutorial", BuildTutorial);
 }
+
+}  // namespace game

@@ -4,6 +4,9 @@ namespace kick {
 class Engine;
 class GameObject;
 }  // namespace kick
+
+namespace game {
+
 class GoalReplay;
 
 // The screens over a match and between scenes: "Menu/LevelClearMenu",
@@ -14,3 +17,5 @@ void register_match_screens(kick::Engine& engine);
 // The goal replay's overlay, built with the match (no template: it is part of the scene, not
 // a screen that opens) and off until the replay shows it; hands `replay` its labels.
 kick::GameObject& BuildGoalReplayScreen(kick::Engine& engine, GoalReplay& replay);
+
+}  // namespace game

@@ -40,6 +40,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
+namespace game {
+
 // Laid out on the 1280 × 720 reference canvas (see ui_kit.h), in the colours of the match's
 // own screens: deep-blue panels, gold titles, yellow buttons.
 namespace {
@@ -692,3 +694,5 @@ void register_menu_screens(kick::Engine& engine) {
   t.add(screens::kWorldCup, BuildWorldCup);
   t.add(screens::kAdsManager, BuildAdsManager);
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 kick::RectTransform& Rect(kick::GameObject& o, kick::Vec2 anchor, kick::Vec2 position,
@@ -87,3 +89,5 @@ void register_popup_content(kick::Engine& engine) {
     return root;
   });
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace ui_kit {
 
 using kick::Color;
@@ -97,3 +99,5 @@ kick::Button& MakeButton(kick::Engine& e, kick::GameObject& parent, const char* 
 }
 
 }  // namespace ui_kit
+
+}  // namespace game

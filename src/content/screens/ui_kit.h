@@ -18,6 +18,8 @@ class RectTransform;
 class Text;
 }  // namespace kick
 
+namespace game {
+
 namespace ui_kit {
 
 inline constexpr kick::Vec2 kCentre{0.5f, 0.5f};
@@ -46,3 +48,5 @@ kick::Button& MakeButton(kick::Engine& e, kick::GameObject& parent, const char* 
                          std::function<void()> action, kick::Vec2 size = kButtonSize);
 
 }  // namespace ui_kit
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/audio/sound.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 namespace {
 
 struct SoundEntry {
@@ -72,3 +74,5 @@ void register_audio_content(kick::Engine& engine) {
     return root;
   });
 }
+
+}  // namespace game

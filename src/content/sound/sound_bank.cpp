@@ -9,6 +9,8 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 namespace {
 
 using synth::Decay;
@@ -736,3 +738,5 @@ void register_sounds(kick::Engine& engine) {
                                        synth::kSampleRate);
     });
 }
+
+}  // namespace game

@@ -11,6 +11,8 @@ namespace kick {
 class Engine;
 }
 
+namespace game {
+
 namespace sound_bank {
 
 inline constexpr std::array<std::string_view, 14> kNames{
@@ -31,3 +33,5 @@ std::vector<int16_t> render(std::string_view name);
 
 // Providers for "Audio/" + every name of the bank; the resources cache what they make.
 void register_sounds(kick::Engine& engine);
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace game {
+
 namespace synth {
 
 const float* sine_table() {
@@ -116,3 +118,5 @@ std::vector<int16_t> to_pcm16(const Signal& s) {
 }
 
 }  // namespace synth
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace game {
+
 namespace synth {
 
 inline constexpr int kSampleRate = 44100;
@@ -183,3 +185,5 @@ inline double Osc::blep(double t, double dt) {
 }
 
 }  // namespace synth
+
+}  // namespace game
