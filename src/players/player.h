@@ -23,7 +23,7 @@ struct RivalPlay;
 
 namespace kick {
 class GameObject;
-class Texture;
+struct Texture;
 class Animation;
 class CapsuleCollider;
 class RigidBody;
