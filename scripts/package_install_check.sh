@@ -66,27 +66,15 @@ check "kickabout is /usr/games/kickabout" test "$(command -v kickabout)" = /usr/
 check "kickabout --version says $version" test "$(kickabout --version)" = "kickabout $version"
 check "kickabout sim --matches 2 plays two matches" kickabout sim --matches 2
 
-# A free display: other runs may hold some, so pick at random and let Xvfb say if it is taken.
-for attempt in $(seq 1 20); do
-  n=$((99 + RANDOM % 900))
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do
-    if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then break 2; fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "install check: could not start Xvfb on a free display" >&2; exit 1; }
+. scripts/xvfb.sh  # the working directory is the repository
+start_xvfb "$scratch/xvfb.log" 1920x1080x24 ||
+  { echo "install check: could not start Xvfb on a free display" >&2; exit 1; }
 
 # The first start names the team; the main menu, then a friendly's kick-off.
 printf '40 text PACKAGE\n44 click OkButton\n220 click PlayButton\n260 click StartButton\n' \
   >"$scratch/menus.txt"
 play() {
-  DISPLAY=":$n" kickabout --window 1280x720 --seed 5 --script "$scratch/menus.txt" \
+  kickabout --window 1280x720 --seed 5 --script "$scratch/menus.txt" \
     --screenshot "200:$out/main-menu.png" --screenshot "900:$out/match.png" --frames 910
 }
 check "the game plays from the installed files under Xvfb" play

@@ -12,7 +12,7 @@ PACKAGES=(
   # the downloaded pictures' decoders
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libbullet-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libtweeny-dev libcli11-dev libfmt-dev
+  nlohmann-json3-dev libcli11-dev libfmt-dev
   # software GL for machines without a GPU (and for the offscreen tests)
   libgl1-mesa-dri libegl-mesa0
   # fonts

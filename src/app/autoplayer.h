@@ -7,13 +7,16 @@
 #include <memory>
 
 #include "input/virtual_input.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/input/input.h"
 
 namespace kick {
 class Engine;
 }
+
+namespace game {
+
 class InGameState_Script;
 class Sphere;
 class InputControls;
@@ -43,3 +46,5 @@ class Autoplayer : public kick::InputSource {
   int passes_ = 0;
   int shots_ = 0;
 };
+
+}  // namespace game

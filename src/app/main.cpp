@@ -31,6 +31,8 @@ int output_checked(int code) {
 
 }  // namespace
 
+using namespace game;
+
 int main(int argc, char** argv) {
   using namespace kick::app;
   // A reader that goes away (a FIFO, a pipe into `head`) is a failed write, handled where

@@ -12,6 +12,8 @@
 #include "app/config.h"
 #include "platform/core/utf8.h"
 
+using namespace game;
+
 namespace kick::app {
 namespace {
 

@@ -22,6 +22,8 @@
 #include "platform/core/log.h"
 #include "progress/player_prefs_manager.h"
 
+using namespace game;
+
 namespace kick::app {
 namespace {
 
