@@ -176,7 +176,7 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
     std::string what = e.what();
     for (auto& c : what)
       if (c == '\n') c = ' ';
-    return usage(utf8::shown(what, 240));
+    return usage(utf8::shown(what, 150));
   }
   if (!data_dir.empty()) out.data_dir = data_dir;
   if (cli.count("--minutes")) out.minutes = minutes;
