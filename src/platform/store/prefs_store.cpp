@@ -188,8 +188,9 @@ PrefsStore::~PrefsStore() {
   // A last try for what a full disk held back; the user was told it would be saved once it
   // could be, so a last failure is said too.
   if (!unsaved_.empty() && wants_file_ && !finish_saving())
-    log_user(fmt::format("prefs: {} change(s) could not be saved to {} and are lost",
-                         unsaved_.size(), path_));
+    log_user(fmt::format("prefs: {} change(s) could not be saved to {} ({}) and are lost",
+                         unsaved_.size(), path_,
+                         last_failure_.empty() ? "it cannot be written" : last_failure_));
   disconnect();
 }
 
@@ -439,6 +440,7 @@ PrefsStore::Moved PrefsStore::replace_damaged_file(const std::string& why, bool 
   if (damage_hook()) damage_hook()();
   auto in_memory = [&](const std::string& problem, Moved result) {
     connect_memory();
+    last_failure_ = "it " + std::string(what) + " and " + problem;
     if (result == Moved::held) {
       held(fmt::format("it {} ({}) and {}", what, why, problem));
     } else {
@@ -613,6 +615,7 @@ bool PrefsStore::save(bool now) {
       if (c == Connect::held) {
         held(why);
       } else if (c != Connect::damaged) {
+        last_failure_ = why.empty() ? "it cannot be written" : why;
         saving_failed(fmt::format("prefs: saving to {} failed ({}); progress is not being saved",
                                   path_, why.empty() ? "it cannot be written" : why));
       }
@@ -644,6 +647,7 @@ bool PrefsStore::save(bool now) {
     held(why);
     return false;
   }
+  last_failure_ = why;
   saving_failed(fmt::format(
       "prefs: saving to {} failed ({}); progress is kept in memory and saved once it can be", path_,
       why));
@@ -652,6 +656,7 @@ bool PrefsStore::save(bool now) {
 
 void PrefsStore::held(const std::string& why) {
   const auto at = std::chrono::steady_clock::now();
+  last_failure_ = "held by another program: " + why;
   if (!held_since_) {
     held_since_ = at;
     say(fmt::format("prefs: {} is held by another program ({}); saving again in a moment", path_,

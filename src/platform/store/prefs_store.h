@@ -185,6 +185,7 @@ class PrefsStore {
   bool read_failing_ = false;       // the last read failed and was logged
   std::set<std::string, std::less<>> reported_;        // keys whose bad value was logged
   std::set<std::string> said_;                         // lines said once
+  std::string last_failure_;                           // why the last save did not get through
   int busy_wait_ms_ = 0;                               // how long SQLite waits for another's hold
   std::chrono::steady_clock::time_point next_reopen_;  // see save()
   std::optional<std::chrono::steady_clock::time_point> held_since_;  // see held()
