@@ -160,5 +160,41 @@ TEST(PrefsStoreOthers, AMoveAsideCutShortIsFinishedWithTheJournalAndTheFileToget
   EXPECT_EQ(store->get_int("UnlockLevels1", 0), 1);
 }
 
+// Another store's journal copied in beside this one: it is not applied, and is kept aside.
+TEST(PrefsStoreOthers, AJournalFromAnotherStoreIsNotApplied) {
+  TempDir dir;
+  const std::string mine = dir.file("prefs.db"), other = dir.file("other.db");
+  PrefsStore::open(mine)->set_string("TeamName", "Mine");
+  std::string journal;
+  {
+    // The other store's journal as a kill would leave it: a connection that keeps it open
+    // and never folds it in outlives the store.
+    auto store = PrefsStore::open(other);
+    store->set_string("TeamName", "Theirs");
+    sqlite3* keeper = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &keeper), SQLITE_OK);
+    sqlite3_db_config(keeper, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(keeper, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr);
+    store.reset();
+    journal = read_file(other + "-wal");
+    sqlite3_close(keeper);
+  }
+  ASSERT_FALSE(journal.empty());
+  write_file(mine + "-wal", journal);
+
+  LogCapture log;
+  auto store = PrefsStore::open(mine);
+  EXPECT_EQ(store->get_string("TeamName", ""), "Mine");
+  EXPECT_EQ(log.count("another store's journal"), 1);
+  bool kept = false;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    kept |= e.path().filename().string().rfind("prefs.db-wal.foreign-", 0) == 0 &&
+            read_file(e.path().string()) == journal;
+  EXPECT_TRUE(kept) << "the other store's journal is not kept aside as it was";
+  store->set_int("UnlockLevels1", 2);
+  EXPECT_EQ(stored(mine, "UnlockLevels1"), "int:2");
+  EXPECT_EQ(stored(mine, "TeamName"), "string:Mine");
+}
+
 }  // namespace
 }  // namespace kick

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,8 +282,9 @@ TEST(PrefsStore, AHugeStoredTextIsReadOnlyAsFarAsItIsKept) {
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   PrefsStore::open(path)->set_string("TeamName", "x");
-  sqlite_cli(path, "UPDATE prefs SET text_value = printf('%.*c', 32000000, 'N') || '\u00f1' "
-                   "WHERE key = 'TeamName'");
+  sqlite_cli(path,
+             "UPDATE prefs SET text_value = printf('%.*c', 32000000, 'N') || '\u00f1' "
+             "WHERE key = 'TeamName'");
   auto store = PrefsStore::open(path);
   sqlite3_memory_highwater(1);
   const std::string name = store->get_string("TeamName", "");
@@ -464,6 +465,19 @@ TEST_P(PrefsStoreDamage, FileIsMovedAsideWithOneLogLineAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PrefsStoreDamage, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsStore, AStoreMadeBeforeItsIdKeepsItsProgressAndGetsOne) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  PrefsStore::open(path)->set_int("UnlockLevels1", 5);
+  sqlite_cli(path, "DROP TABLE store_id");
+  LogCapture log;
+  auto store = PrefsStore::open(path);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(store->get_int("UnlockLevels1", 0), 5);
+  EXPECT_TRUE(moved_aside(dir.path(), "prefs.db.corrupt-").empty());
+  EXPECT_EQ(sqlite_cli(path, "SELECT length(id) FROM store_id"), "32");
+}
 
 TEST(PrefsStore, EmptyFileIsSimplyANewStore) {
   TempDir dir;

@@ -102,6 +102,20 @@ bool move_aside(const std::string& path, std::string& moved_to, std::string& err
   return true;
 }
 
+bool move_journal_aside(const std::string& path, std::string& moved_to, std::string& error) {
+  std::error_code ec;
+  const std::string base = path + "-wal.foreign-" + time_stamp();
+  moved_to = base;
+  for (int n = 2; fs::exists(moved_to, ec); ++n) moved_to = base + "-" + std::to_string(n);
+  fs::rename(path + "-wal", moved_to, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  fs::remove(path + "-shm", ec);
+  return true;
+}
+
 std::string complete_cut_move(const std::string& path) {
   std::error_code ec;
   const std::string marker = path + ".moving";

@@ -30,6 +30,9 @@ class Lock {
 // Renames `path` and its journal files to a free "<path>.corrupt-<time>" name, so the
 // damaged data stays available for a look while the game starts over.
 bool move_aside(const std::string& path, std::string& moved_to, std::string& error);
+// Renames the write-ahead journal beside `path` to a free "<path>-wal.foreign-<time>" and
+// removes its shared-memory index: the file stays, without it.
+bool move_journal_aside(const std::string& path, std::string& moved_to, std::string& error);
 // Finishes a move aside that was cut short (its target is noted in "<path>.moving" while it
 // runs), under the lock when it can be had at once; gives the name the file now has, or "".
 std::string complete_cut_move(const std::string& path);

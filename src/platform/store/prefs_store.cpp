@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -48,16 +49,26 @@ CREATE TABLE IF NOT EXISTS prefs (
   text_value TEXT,
   CHECK ((type = 'int') = (int_value IS NOT NULL) AND (type = 'string') = (text_value IS NOT NULL))
 ) STRICT)";
+// Which store a write-ahead journal belongs to: every commit rewrites this one row, so a
+// journal of any store of ours holds its id. A journal whose id is not the file's own was
+// copied in from another store and is never applied. Stores made before it get it at their
+// first writable start.
+constexpr const char* kCreateStoreId =
+    "CREATE TABLE IF NOT EXISTS store_id (id TEXT NOT NULL) STRICT;\n"
+    "INSERT INTO store_id (id) SELECT '{}' WHERE NOT EXISTS (SELECT 1 FROM store_id)";
+constexpr const char* kTouchStoreId = "UPDATE store_id SET id = id";
+constexpr const char* kStoreIdOf = "SELECT id FROM store_id";
 constexpr const char* kCreateSchema = R"(
 BEGIN IMMEDIATE;
+{};
 {};
 PRAGMA application_id = {};
 PRAGMA user_version = {};
 COMMIT;
 )";
 // Every object of the file, as one text: ours is the table, as made above, and the index
-// of its key, nothing else. A lookalike (a table without its key, an added view, trigger
-// or index) would take writes it drops or refuses, so it is not ours.
+// of its key, and the store's id; nothing else. A lookalike (a table without its key, an
+// added view, trigger or index) would take writes it drops or refuses, so it is not ours.
 constexpr const char* kLayout =
     "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || coalesce(sql, '-'), "
     "char(10)) FROM (SELECT * FROM sqlite_schema ORDER BY type, name)";
@@ -129,19 +140,44 @@ void cut_bytes(std::string& text, size_t limit) {
   text.resize(end);
 }
 
-// The layout of a store of ours, read from one made in memory, so that it is SQLite's own
-// text of the statement.
-const std::string& our_layout() {
-  static const std::string layout = [] {
+// A fresh store's id: random, so that no two stores share one.
+std::string new_store_id() {
+  std::random_device random;
+  return fmt::format("{:08x}{:08x}{:08x}{:08x}", random(), random(), random(), random());
+}
+
+// The layouts of a store of ours, read from ones made in memory, so that they are SQLite's
+// own text of the statements: as made now, and as made before the store's id.
+struct Layouts {
+  std::string current, without_id;
+};
+const Layouts& our_layouts() {
+  static const Layouts layouts = [] {
+    Layouts l;
     sqlite3* db = nullptr;
-    std::string text;
     if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
-        sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK)
-      query_one(db, kLayout, text);
+        sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+      query_one(db, kLayout, l.without_id);
+      const std::string id = fmt::format(kCreateStoreId, new_store_id());
+      if (sqlite3_exec(db, id.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        query_one(db, kLayout, l.current);
+    }
     sqlite3_close(db);
-    return text;
+    return l;
   }();
-  return layout;
+  return layouts;
+}
+
+// The id in the file alone, without its journal; "" when it cannot be told.
+std::string id_in_file_alone(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string id;
+  if (sqlite3_open_v2(prefs_file::uri(file, "immutable=1").c_str(), &db,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+      query_one(db, kStoreIdOf, id) != SQLITE_OK)
+    id.clear();
+  sqlite3_close(db);
+  return id;
 }
 
 // The first `limit` bytes of the text in row `rowid`, read without loading the rest.
@@ -167,10 +203,12 @@ struct PrefsStore::Statements {
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put_int = nullptr;
   sqlite3_stmt* put_text = nullptr;
+  sqlite3_stmt* touch_id = nullptr;  // puts the store's id into each commit
   ~Statements() {
     sqlite3_finalize(get);
     sqlite3_finalize(put_int);
     sqlite3_finalize(put_text);
+    sqlite3_finalize(touch_id);
   }
 };
 
@@ -323,7 +361,11 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
   // Closing a connection deletes its -wal file; until the file is known to be ours, a
   // journal found beside it is kept so that it can be moved aside with it.
   int keep_wal = 1;
-  if (!memory && writes) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+  if (!memory && writes) {
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+    // Nor is such a journal folded into the file as the connection closes.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   sqlite3_busy_timeout(db_, busy_wait_ms_);
   // Before the first read, so no shared memory is ever asked for.
   if (link == Link::exclusive && (rc = sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr,
@@ -337,7 +379,7 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
     return fail(rc, "cannot read");
   if (value != "ok") return fail(SQLITE_CORRUPT, "damaged: " + one_line(value));
 
-  std::string app_id, version, objects;
+  std::string app_id, version, objects, layout;
   if ((rc = query_one(db_, "PRAGMA application_id", app_id)) != SQLITE_OK ||
       (rc = query_one(db_, "PRAGMA user_version", version)) != SQLITE_OK ||
       (rc = query_one(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
@@ -358,11 +400,27 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
       return fail(SQLITE_NOTADB, "not a preference file of this game");
     if (version != std::to_string(kFormatVersion))
       return fail(SQLITE_NOTADB, "unknown format version " + version);
-    std::string layout;
     if ((rc = query_one(db_, kLayout, layout)) != SQLITE_OK)
       return fail(rc, "cannot read the layout");
-    if (layout.empty() || layout != our_layout())
+    if (layout.empty() || (layout != our_layouts().current && layout != our_layouts().without_id))
       return fail(SQLITE_NOTADB, "unexpected table layout");
+    // A journal beside the file is applied as it is read: it must be this store's.
+    std::string id, alone;
+    if (!memory && writes && layout == our_layouts().current &&
+        prefs_file::has_journal_content(file) && query_one(db_, kStoreIdOf, id) == SQLITE_OK &&
+        !(alone = id_in_file_alone(file)).empty() && alone != id) {
+      disconnect();
+      std::string moved_to, error;
+      if (!prefs_file::move_journal_aside(file, moved_to, error)) {
+        why = "its journal is another store's, and cannot be moved aside (" + error + ")";
+        return Connect::unusable;
+      }
+      say_user(
+          fmt::format("prefs: {}-wal is another store's journal; moved it to {} and read {} "
+                      "without it",
+                      file, moved_to, file));
+      return connect(file, link, why);
+    }
   }
   if (!memory && !read_only) {
     if ((rc = query_one(db_, "PRAGMA journal_mode = WAL", value)) != SQLITE_OK)
@@ -370,10 +428,19 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
     if (value != "wal") return fail(SQLITE_CANTOPEN, "no write-ahead journal possible here");
   }
   if (fresh) {
-    std::string create = fmt::format(kCreateSchema, kCreateTable, kApplicationId, kFormatVersion);
+    std::string create =
+        fmt::format(kCreateSchema, kCreateTable, fmt::format(kCreateStoreId, new_store_id()),
+                    kApplicationId, kFormatVersion);
     if ((rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return fail(rc, "cannot create the table");
+    }
+  } else if (!read_only && layout == our_layouts().without_id) {
+    const std::string add =
+        "BEGIN IMMEDIATE; " + fmt::format(kCreateStoreId, new_store_id()) + "; COMMIT;";
+    if ((rc = sqlite3_exec(db_, add.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail(rc, "cannot add the store's id");
     }
   }
 
@@ -396,9 +463,15 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
         SQLITE_OK)
       return fail(rc, "cannot prepare");
   }
+  if (!read_only && (rc = sqlite3_prepare_v3(db_, kTouchStoreId, -1, SQLITE_PREPARE_PERSISTENT,
+                                             &statements->touch_id, nullptr)) != SQLITE_OK)
+    return fail(rc, "cannot prepare");
   st_ = std::move(statements);
   keep_wal = 0;
-  if (!memory && writes) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+  if (!memory && writes) {
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
   persistent_ = !memory && !read_only;
   link_ = link;
   // Which file this is, to notice when the name comes to stand for another (or none).
@@ -564,6 +637,11 @@ int PrefsStore::write_waiting(std::string& why) {
   };
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
+  if (st_->touch_id) {
+    rc = sqlite3_step(st_->touch_id);
+    sqlite3_reset(st_->touch_id);
+    if (rc != SQLITE_DONE) return failed(rc);
+  }
   for (const auto& [key, value] : unsaved_) {
     sqlite3_stmt* s = value.is_int ? st_->put_int : st_->put_text;
     bind_text(s, 1, key);

@@ -9,6 +9,7 @@
 //     int_value  INTEGER,         -- set when type = 'int' (32-bit range), NULL otherwise
 //     text_value TEXT             -- set when type = 'string', NULL otherwise
 //   ) STRICT;
+//   CREATE TABLE store_id (id TEXT NOT NULL) STRICT;  -- one row: this store's own random id
 //   PRAGMA application_id = 0x4B49434B ('KICK'); PRAGMA user_version = 1;
 //
 // e.g.  sqlite3 prefs.db "select int_value from prefs where key = 'MusicStatus'"
@@ -27,13 +28,21 @@
 // go on seeing it, and every later commit, and retry_saving(), saves everything kept so
 // far together, after a checkpoint that gives the journal's space back. saving() says
 // whether the store keeps up; one log line marks each run of failures, not every call.
+// Nothing waits: another program holding the file (a write of its own, the lock of a
+// damaged file) is waited out in memory the same way, and counts as saving stopped only
+// once it has lasted a few seconds; a file that could not be used is opened again by a
+// commit at most every few seconds. Only finish_saving(), as the program ends, waits a
+// moment.
 //
-// The game must run whatever state the file is in: a file that is not ours or is damaged
-// is renamed to "<file>.corrupt-<time>" (with its -wal/-shm) by one process at a time,
-// under "<file>.lock", and a fresh store is started; a file that cannot be written is
-// read as it is (saving() is then false); if no file can be used at all the store lives
-// in memory for this run. Each of these is one log line. Strings read back are at most
-// kMaxTextBytes. Main thread only.
+// The game must run whatever state the file is in: a file that is not ours (by its
+// application id, version and exact layout) or is damaged is renamed to
+// "<file>.corrupt-<time>" (with its -wal/-shm) by one process at a time, under
+// "<file>.lock" taken without waiting, and a fresh store is started; a journal whose store
+// id is not the file's own is renamed to "<file>-wal.foreign-<time>" unapplied; a file
+// that cannot be written is read as it is (saving() is then false); if no file can be used
+// at all the store lives in memory. Each of these is one log line, said once a run.
+// Strings read back are at most kMaxTextBytes, and no more of them is read. Main thread
+// only.
 
 #include <chrono>
 #include <cstdint>
