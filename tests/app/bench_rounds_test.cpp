@@ -30,14 +30,11 @@ TEST(BenchRounds, ScenesTakeTurnsAfterWarmingUpAndOnlyMeasuredFramesCount) {
   plan.per_round = 2;
   plan.warm_up = 1;
   plan.settle = 1;
-  const auto times = run_in_rounds({scene('a', 0.0), scene('b', 0.25)}, plan, [&] { ++presented; });
+  const auto times =
+      run_in_rounds({scene('a', 0.0), scene('b', 0.25)}, plan, [&] { ++presented; });
 
   // Warm-ups, then turns of one settling and two measured frames; the last turn is short.
-  EXPECT_EQ(drawn,
-            "ab"
-            "aaabbb"
-            "aaabbb"
-            "aabb");
+  EXPECT_EQ(drawn, "ab" "aaabbb" "aaabbb" "aabb");
   EXPECT_EQ(presented, static_cast<int>(drawn.size()));
   ASSERT_EQ(times.size(), 2u);
   for (const SceneTimes& t : times) {
