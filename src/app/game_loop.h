@@ -20,7 +20,7 @@ struct GameOptions {
   // Where the last window stood (window_memory.h); the size above when not given.
   std::optional<window::WindowPlace> window_place;
   std::string data_dir;  // where the window's place is kept on the way out; empty: not kept
-  uint64_t seed = 1;     // the engine's random source
+  uint64_t seed = 1;        // the engine's random source
   // For tests: after FRAME frames, the window's picture as a PNG at PATH.
   std::vector<std::pair<int64_t, std::string>> screenshots;
   int64_t frames = 0;                 // quit after this many frames; 0 plays until closed
