@@ -23,4 +23,7 @@ struct BrowserLoop {
 // the game ends, with the canvas as the last frame left it.
 void run_in_browser(BrowserLoop loop);
 
+// Tells the page that the game ended with `code` (its note, or why it could not start).
+void tell_page_game_ended(int code);
+
 }  // namespace kick::app

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/browser_loop.h"
 #include "app/config.h"
 #include "app/config_in_force.h"
 #include "app/game_loop.h"
@@ -12,7 +13,9 @@
 #include "app/window_memory.h"
 #include "platform/core/log.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int play(int argc, char** argv) {
   using namespace kick::app;
   Options options;
   if (auto code = parse(argc, argv, options)) return *code;
@@ -56,4 +59,15 @@ int main(int argc, char** argv) {
   game.frames = options.frames;
   game.script = options.script;
   return run_game(game);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = play(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // Only a game that never started its loop gets here in a page: the page says so.
+  kick::app::tell_page_game_ended(code);
+#endif
+  return code;
 }

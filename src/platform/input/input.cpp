@@ -3,17 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/utf8.h"
 
 namespace kick {
 namespace {
-constexpr double kTapWindow = 0.3;     // seconds between taps that count as one series
-constexpr float kTapSlop = 40.0f;      // pixels a repeated tap may land away
+constexpr double kTapWindow = 0.3;  // seconds between taps that count as one series
+constexpr float kTapSlop = 40.0f;   // pixels a repeated tap may land away
 }  // namespace
 
 void Input::begin_frame(double now) {
   now_ = now;
   events_ = 0;
   text_.clear();
+  erased_ = 0;
   scroll_ = Vec2(0);
   down_.fill(false);
   up_.fill(false);
@@ -60,7 +62,9 @@ void Input::release(Key k) {
   held_[i] = false;
 }
 
-void Input::set_axis(std::string name, float value) { axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f); }
+void Input::set_axis(std::string name, float value) {
+  axes_[std::move(name)] = std::clamp(value, -1.0f, 1.0f);
+}
 
 Touch* Input::find(int finger_id) {
   for (auto& t : touches_)
@@ -111,6 +115,14 @@ void Input::touch_cancel(int finger_id) {
 void Input::type_text(std::string_view text) {
   text_ += text;
   composition_ = {};
+  ++events_;
+}
+
+void Input::erase_text(int characters) {
+  if (characters <= 0) return;
+  for (; characters > 0 && !text_.empty(); --characters)
+    text_.erase(utf8::previous(text_, text_.size()));
+  erased_ += characters;
   ++events_;
 }
 
