@@ -76,7 +76,7 @@ file(GLOB compressible ${SITE}/*.js ${SITE}/*.wasm ${SITE}/*.data ${SITE}/*.html
      ${SITE}/*.webmanifest ${SITE}/*.svg)
 foreach(f ${compressible})
   if(NOT EXISTS ${f}.br OR ${f} IS_NEWER_THAN ${f}.br)
-    execute_process(COMMAND ${BROTLI} --best --force --keep --no-copy-stat --output=${f}.br ${f}
+    execute_process(COMMAND ${BROTLI} --best --stdout ${f} OUTPUT_FILE ${f}.br
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
   if(NOT EXISTS ${f}.gz OR ${f} IS_NEWER_THAN ${f}.gz)

@@ -54,8 +54,9 @@ install_packages() {
 # --- 1. toolchain -------------------------------------------------------------------------
 toolchain() {
   bash scripts/setup.sh
-  # brotli: the site's files are also written precompressed (cmake/web-site.cmake).
-  install_packages emscripten node-acorn dpkg-dev xz-utils tcl brotli
+  # brotli: the site's files are also written precompressed (cmake/web-site.cmake);
+  # fonttools: the page's body font keeps only the glyphs it can use (cmake/web-page.cmake).
+  install_packages emscripten node-acorn dpkg-dev xz-utils tcl brotli fonttools
   # Debian's emscripten cache is read-only and its config freezes it: ours points at a copy.
   local em=$CACHE/emscripten
   if [ ! -f "$em/config" ]; then

@@ -21,14 +21,18 @@ using kick::AudioClip;
 constexpr double kFs = synth::kSampleRate;
 
 std::shared_ptr<AudioClip> load(kick::Engine& engine, std::string_view name) {
-  return engine.resources().load<AudioClip>("Audio/" + std::string(name));
+  auto clip = engine.resources().load<AudioClip>("Audio/" + std::string(name));
+  if (clip) clip->make_samples();  // the loops are made on first use
+  return clip;
 }
 
 template <size_t N>
 bool among(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
-bool is_music(std::string_view name) { return among(sound_bank::kMusic, name); }
+bool is_music(std::string_view name) {
+  return among(sound_bank::kMusic, name);
+}
 bool is_loop(std::string_view name) {
   return is_music(name) || among(sound_bank::kAmbience, name);
 }

@@ -138,6 +138,32 @@ TEST_F(Sound, DeviceClipsFollowTheResource) {
   EXPECT_EQ(device.clip_count(), 0u);
 }
 
+TEST_F(Sound, ADeferredClipIsMadeOnceWhenASourceFirstTakesIt) {
+  int made = 0;
+  auto clip = AudioClip::deferred(
+      "loop",
+      [&made] {
+        ++made;
+        return std::vector<int16_t>(44100, 0);  // 1 s
+      },
+      1, 44100);
+  engine.run_frames(3);
+  EXPECT_EQ(made, 0) << "only loaded";
+  auto& s = engine.create_object("s").add_component<AudioSource>();
+  s.set_clip(clip);
+  s.play();
+  engine.step_frame();
+  EXPECT_EQ(made, 1);
+  EXPECT_FLOAT_EQ(clip->length, 1.0f);
+  EXPECT_FLOAT_EQ(device.clip_length(sound.clip_id(clip)), 1.0f);
+  auto& other = engine.create_object("other").add_component<AudioSource>();
+  other.set_clip(clip);
+  other.play();
+  engine.step_frame();
+  clip->make_samples();
+  EXPECT_EQ(made, 1);
+}
+
 TEST_F(Sound, ListenerVolumeAndPlace) {
   AudioListener::set_volume(engine, 0.0f);
   EXPECT_FLOAT_EQ(device.listener_volume(), 0.0f);

@@ -44,7 +44,7 @@ function lockLandscape() {
 window.addEventListener("pointerdown", lockLandscape, { once: true });
 
 // The game draws with WebGL2; without it, the reason on the page rather than a start that
-// never ends, and nothing downloaded for nothing.
+// never ends, and the download stopped.
 function hasWebGL2() {
   try {
     const gl = document.createElement("canvas").getContext("webgl2");
@@ -67,8 +67,10 @@ function count(name, bytes) {
   status.textContent = "Loading… " + (got / 1048576).toFixed(1) + " MB";
 }
 
+const downloads = new AbortController();  // stopped when the game cannot run here
+
 async function get(name) {
-  const response = await fetch(name);
+  const response = await fetch(name, { signal: downloads.signal });
   if (!response.ok) throw new Error(name + ": HTTP " + response.status);
   return response;
 }
@@ -189,23 +191,26 @@ function keepOffline() {
 }
 
 async function start() {
+  // Everything at once: the code compiles as it arrives, the rest waits beside it.
+  const compiled = compileGame();
+  const arrived = Promise.all([
+    download("kickabout.data"), get("kickabout.js").then((r) => r.text()),
+    // A deployment's settings (the links, the feed, the ad units): config.json beside the
+    // page, the same file as the desktop's. The build leaves an empty one there; none
+    // (an older deployment, or offline) means the defaults.
+    fetch("config.json", { cache: "no-cache" }).then((r) => (r.ok ? r.text() : null), () => null),
+    compiled.then(() => null)]);
+  // Asked while the requests are under way: a context costs a phone a moment.
   if (!hasWebGL2()) {
+    downloads.abort();
+    arrived.catch(() => {});
     stop("Your browser can't show this game: it needs WebGL 2 graphics, which this browser " +
          "doesn't have or has turned off. Update the browser, or open this page in another one.");
     return;
   }
-  // Everything at once: the code compiles as it arrives, the rest waits beside it.
-  const compiled = compileGame();
   let data, script, config = null;
   try {
-    const answers = await Promise.all([
-      download("kickabout.data"), get("kickabout.js").then((r) => r.text()),
-      // A deployment's settings (the links, the feed, the ad units): config.json beside the
-      // page, the same file as the desktop's. The build leaves an empty one there; none
-      // (an older deployment, or offline) means the defaults.
-      fetch("config.json", { cache: "no-cache" }).then((r) => (r.ok ? r.text() : null), () => null),
-      compiled.then(() => null)]);
-    [data, script, config] = answers;
+    [data, script, config] = await arrived;
   } catch (e) {
     stop("The game could not be loaded (" + e.message + "). Check the connection and reload the page.");
     return;

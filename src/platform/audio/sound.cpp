@@ -167,6 +167,7 @@ ClipId SoundSystem::clip_id(const std::shared_ptr<AudioClip>& clip) {
     backend_->destroy_clip(it->second.id);
     clips_.erase(it);
   }
+  clip->make_samples();
   ClipId id = clip->samples.empty()
                   ? backend_->create_clip(clip->length)
                   : backend_->create_clip(clip->samples, clip->channels, clip->sample_rate);
