@@ -110,7 +110,8 @@ sources() {
 
 # --- 3. dependencies ----------------------------------------------------------------------
 src_dir() { ls -d "$CACHE/src/$1"-[0-9]* | head -n 1; }
-# For size, as the game (cmake/web-toolchain.cmake); C++ exceptions as WebAssembly's own.
+# For size (the game itself is built with -O2: cmake/web-toolchain.cmake); C++ exceptions
+# as WebAssembly's own.
 DEP_CFLAGS="-Os"
 DEP_EH="-fwasm-exceptions"
 
@@ -187,7 +188,7 @@ dependencies() {
     { tail -n 30 "$sq.log"; exit 1; }
 
   # Header-only libraries: Debian's headers, copied so that no other /usr/include reaches emcc.
-  for h in nlohmann glm tweeny CLI fmt stb; do cp -a "/usr/include/$h" "$PREFIX/include/"; done
+  for h in nlohmann glm CLI fmt stb; do cp -a "/usr/include/$h" "$PREFIX/include/"; done
 
   # stb_image for the game's own header reads and stb_image_write for its screenshots:
   # Debian's headers, their implementations compiled here.

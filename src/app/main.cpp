@@ -13,6 +13,8 @@
 #include "app/window_memory.h"
 #include "platform/core/log.h"
 
+using namespace game;
+
 namespace {
 
 int play(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "content/sound_bank.h"
+#include "content/sound/sound_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "content/audio_content.h"
-#include "content/sound_synth.h"
+#include "content/sound/audio_content.h"
+#include "content/sound/sound_synth.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+
+namespace game {
 
 namespace {
 
@@ -226,3 +228,5 @@ TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {
 }
 
 }  // namespace
+
+}  // namespace game
