@@ -191,15 +191,17 @@ function keepOffline() {
 }
 
 async function start() {
-  // Everything at once: the code compiles as it arrives, the rest waits beside it.
+  // Everything at once: the code compiles as it arrives. The rest is smaller and comes
+  // first; the runtime starts on it (the saves read back meanwhile) and the game's code
+  // joins it once compiled.
   const compiled = compileGame();
   const arrived = Promise.all([
     download("kickabout.data"), get("kickabout.js").then((r) => r.text()),
     // A deployment's settings (the links, the feed, the ad units): config.json beside the
     // page, the same file as the desktop's. The build leaves an empty one there; none
     // (an older deployment, or offline) means the defaults.
-    fetch("config.json", { cache: "no-cache" }).then((r) => (r.ok ? r.text() : null), () => null),
-    compiled.then(() => null)]);
+    fetch("config.json", { cache: "no-cache" }).then((r) => (r.ok ? r.text() : null), () => null)]);
+  compiled.catch(() => {});  // a failure is told where the game instantiates it
   // Asked while the requests are under way: a context costs a phone a moment.
   if (!hasWebGL2()) {
     downloads.abort();
@@ -215,8 +217,10 @@ async function start() {
     stop("The game could not be loaded (" + e.message + "). Check the connection and reload the page.");
     return;
   }
-  fill.style.width = "100%";
-  status.textContent = "Starting…";
+  compiled.then(() => {
+    fill.style.width = "100%";
+    status.textContent = "Starting…";
+  }, () => {});
   const params = new URLSearchParams(location.search);
   const args = ["--data-dir", SAVE_DIR, "--window", startWidth + "x" + startHeight];
   if (config !== null) args.push("--config", "/config.json");
@@ -228,7 +232,7 @@ async function start() {
     instantiateWasm: (imports, receive) => {
       compiled.then((module) => WebAssembly.instantiate(module, imports)
         .then((instance) => receive(instance, module)))
-        .catch((e) => stop("The game could not start (" + e.message + "). Reload the page to try again."));
+        .catch((e) => stop("The game could not be loaded (" + e.message + "). Check the connection and reload the page."));
       return {};
     },
     getPreloadedPackage: () => data.buffer,
