@@ -4,11 +4,14 @@
 set(web_include ${KICKABOUT_WEB_PREFIX}/include)
 set(web_lib ${KICKABOUT_WEB_PREFIX}/lib)
 
-# Code that throws is caught at the engine's callback boundaries: keep C++ exceptions.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# Code that throws is caught at the engine's callback boundaries: keep C++ exceptions, as
+# WebAssembly's own (every browser with WebGL2 that is still updated has them, and node):
+# the older form through JavaScript wraps every call that may throw and made a quarter of
+# the download.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 # <coroutine> for the web compiler's C++ library (see the header).
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/web)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sFETCH=1)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sFETCH=1)
 
 function(web_interface name)
   cmake_parse_arguments(W "" "" "INCLUDES;LIBS;DEFINES;LINK_OPTIONS" ${ARGN})

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/browser_loop.h"
 #include "app/config.h"
 #include "app/config_in_force.h"
 #include "app/game_loop.h"
@@ -33,7 +34,9 @@ int output_checked(int code) {
 
 using namespace game;
 
-int main(int argc, char** argv) {
+namespace {
+
+int play(int argc, char** argv) {
   using namespace kick::app;
   // A reader that goes away (a FIFO, a pipe into `head`) is a failed write, handled where
   // the write is made, not a signal that ends the program on the spot.
@@ -80,4 +83,15 @@ int main(int argc, char** argv) {
   game.frames = options.frames;
   game.script = options.script;
   return output_checked(run_game(game));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = play(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // Only a game that never started its loop gets here in a page: the page says so.
+  kick::app::tell_page_game_ended(code);
+#endif
+  return code;
 }
