@@ -1,5 +1,7 @@
 #include "app/autoplay_plans.h"
 
+namespace game {
+
 const std::vector<PlanInfo>& AllPlans() {
   static const std::vector<PlanInfo> plans = {
       {Plan::Mixed, "mixed"},        {Plan::FarPost, "far-post"},   {Plan::FixedSpot, "fixed-spot"},
@@ -20,3 +22,5 @@ std::optional<Plan> ParsePlan(std::string_view name) {
     if (name == p.name) return p.plan;
   return std::nullopt;
 }
+
+}  // namespace game

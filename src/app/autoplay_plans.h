@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace game {
+
 enum class Plan : int {
   Mixed,      // runs at goal, passes to men ahead, shoots from the edge of the area
   FarPost,    // runs for the far post, bending away from defenders, shoots inside 22 m
@@ -26,3 +28,5 @@ struct PlanInfo {
 const std::vector<PlanInfo>& AllPlans();
 const char* to_string(Plan plan);
 std::optional<Plan> ParsePlan(std::string_view name);
+
+}  // namespace game

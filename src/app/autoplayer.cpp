@@ -11,6 +11,8 @@
 #include "platform/physics/rigid_body.h"
 #include "players/player.h"
 
+namespace game {
+
 namespace {
 
 constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};   // the computer's goal
@@ -384,3 +386,5 @@ void Autoplayer::WithoutBall(kick::Engine& engine, InGameState_Script& referee, 
     wait_ = 60;
   }
 }
+
+}  // namespace game

@@ -9,14 +9,17 @@
 
 #include "app/autoplay_plans.h"
 #include "input/virtual_input.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/input/input.h"
 
 namespace kick {
 class Engine;
 class GameObject;
 }  // namespace kick
+
+namespace game {
+
 class InGameState_Script;
 class Sphere;
 class InputControls;
@@ -60,3 +63,5 @@ class Autoplayer : public kick::InputSource {
   int passes_ = 0;
   int shots_ = 0;
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "match/ball_flight.h"
 
+namespace game {
+
 namespace ball_flight {
 namespace {
 
@@ -38,3 +40,5 @@ std::optional<Crossing> CrossPlane(const Flight& flight, kick::Vec3 point, kick:
 }
 
 }  // namespace ball_flight
+
+}  // namespace game

@@ -7,6 +7,8 @@
 
 #include "platform/core/math.h"
 
+namespace game {
+
 namespace ball_flight {
 
 struct Flight {
@@ -29,3 +31,5 @@ std::optional<Crossing> CrossPlane(const Flight& flight, kick::Vec3 point, kick:
                                    float within = 3.0f);
 
 }  // namespace ball_flight
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/rigid_body.h"
 
+namespace game {
+
 void BallGuard::start() {
   if (!sphere || !referee) kick::log_line("BallGuard: no ball or referee given");
   for (Corner_Script* line : engine().find_objects_of_type<Corner_Script>())
@@ -73,3 +75,5 @@ void BallGuard::PutBack(kick::Vec3 at) {
     body->set_angular_velocity(kick::Vec3{0});
   }
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 class Corner_Script;
@@ -35,3 +37,5 @@ class BallGuard : public kick::Behaviour {
   void PutBack(kick::Vec3 at);                       // on the grass, still
   std::vector<kick::Ref<Corner_Script>> goalLines_;  // found at start
 };
+
+}  // namespace game

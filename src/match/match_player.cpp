@@ -2,6 +2,8 @@
 
 #include "platform/core/enum_names.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kPlayerStates[] = {
@@ -35,3 +37,5 @@ void MatchKeeper::ReturnToGoal() {
   if (holds_ball() || current_state() == RESTING) return;
   set_state(GO_ORIGIN);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ namespace kick {
 class GameObject;
 }
 
+namespace game {
+
 // An outfield player of either side.
 class MatchPlayer : public kick::Behaviour {
  public:
@@ -74,3 +76,5 @@ class MatchKeeper : public kick::Behaviour {
   // He stepped out of his penalty area: he turns back.
   virtual void LeftTheArea() { set_state(GO_ORIGIN); }
 };
+
+}  // namespace game

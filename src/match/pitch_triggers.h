@@ -15,6 +15,9 @@ class GameObject;
 class MeshRenderer;
 class Transform;
 }  // namespace kick
+
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 
@@ -73,3 +76,5 @@ class Area_Script : public kick::Behaviour {
  public:
   void trigger_leave(kick::Collider& other) override;
 };
+
+}  // namespace game

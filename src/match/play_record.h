@@ -17,6 +17,8 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
+namespace game {
+
 class PlayRecord {
  public:
   // How the ball was last sent on its way.
@@ -152,3 +154,5 @@ class PlayRecord {
   double kicked_off_at_ = 0;
   int ball_brought_back_ = 0;
 };
+
+}  // namespace game

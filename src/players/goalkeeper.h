@@ -17,6 +17,9 @@ class Animation;
 class CapsuleCollider;
 class RigidBody;
 }  // namespace kick
+
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 
@@ -122,3 +125,5 @@ class GoalKeeperJump_Down : public kick::Behaviour {
 
 // The shared dive rule: true when the keeper dives. `low` picks the low-dive clips.
 bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script& keeper, bool low);
+
+}  // namespace game

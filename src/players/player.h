@@ -10,20 +10,27 @@
 
 #include "match/match_player.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/gui.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/render/gui.h"
+
+namespace game {
 
 struct RivalPlay;
 
+}  // namespace game
+
 namespace kick {
 class GameObject;
-class Texture;
+struct Texture;
 class Animation;
 class CapsuleCollider;
 class RigidBody;
 }  // namespace kick
+
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 
@@ -141,3 +148,5 @@ class Player_Script : public MatchPlayer {
   float shootFrom_ = 20;                        // how far out this carrier shoots from
   kick::Vec3 ownGoal_{0};                       // the middle of the goal this side defends
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "progress/difficulty.h"
 
+namespace game {
+
 struct RivalPlay {
   float reaction = 0;  // seconds a player sent after the ball stands before running
   // The chaser runs this share of the way from the ball to where he can meet it (1: right
@@ -32,3 +34,5 @@ struct RivalPlay {
 };
 
 const RivalPlay& RivalPlayFor(Difficulty difficulty);
+
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "content/sound_bank.h"
+#include "content/sound/sound_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "content/audio_content.h"
-#include "content/sound_synth.h"
+#include "content/sound/audio_content.h"
+#include "content/sound/sound_synth.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+
+namespace game {
 
 namespace {
 
@@ -21,14 +23,18 @@ using kick::AudioClip;
 constexpr double kFs = synth::kSampleRate;
 
 std::shared_ptr<AudioClip> load(kick::Engine& engine, std::string_view name) {
-  return engine.resources().load<AudioClip>("Audio/" + std::string(name));
+  auto clip = engine.resources().load<AudioClip>("Audio/" + std::string(name));
+  if (clip) clip->make_samples();  // the loops are made on first use
+  return clip;
 }
 
 template <size_t N>
 bool among(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
-bool is_music(std::string_view name) { return among(sound_bank::kMusic, name); }
+bool is_music(std::string_view name) {
+  return among(sound_bank::kMusic, name);
+}
 bool is_loop(std::string_view name) {
   return is_music(name) || among(sound_bank::kAmbience, name);
 }
@@ -217,8 +223,14 @@ TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {
                              [&](const AudioItem& i) { return i.name == name; });
     ASSERT_NE(item, manager->AudioList.end()) << name;
     ASSERT_EQ(item->clip.size(), 1u);
-    EXPECT_FALSE(item->clip[0]->samples.empty()) << name << " is still a silent stand-in";
+    // The loops wait to be made until they first play; the effects are there at once.
+    kick::AudioClip& clip = *item->clip[0];
+    EXPECT_EQ(clip.samples.empty(), is_loop(name)) << name;
+    clip.make_samples();
+    EXPECT_FALSE(clip.samples.empty()) << name << " is still a silent stand-in";
   }
 }
 
 }  // namespace
+
+}  // namespace game
