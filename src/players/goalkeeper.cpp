@@ -254,12 +254,15 @@ void GoalKeeper_Script::frame_step() {
     case RESTING: {
       StandUp();
       if (!a.is_playing(kRest)) a.play(kRest);
-      if (Playing())
-        Guard(ball_position, dt);
-      else
-        t.look_at({ball_position.x, t.position().y, ball_position.z});
       // Only open play sends him out: a ball waiting for a restart is nobody's.
-      if (Playing() && BallIsHis(ball_position)) state = STOLE_BALL;
+      if (Playing() && BallIsHis(ball_position)) {
+        state = STOLE_BALL;
+        t.look_at({ball_position.x, t.position().y, ball_position.z});
+      } else if (Playing()) {
+        Guard(ball_position, dt);
+      } else {
+        t.look_at({ball_position.x, t.position().y, ball_position.z});
+      }
       break;
     }
     case GO_ORIGIN: {

@@ -92,6 +92,8 @@ class Player_Script : public MatchPlayer {
   kick::Quat initialRotation{1, 0, 0, 0};            // rest-pose correction of the head
   float stamina = 64.0f;                             // current stamina
   ObjectRef TouchPlayer;                             // the team-mate tapped by the user
+  // How far out the computer's carrier shoots from: picked each time he wins the ball.
+  float shootFrom = 20;
 
   // What the referee and the ball ask of a player.
   Player_State current_state() const override { return state; }
@@ -134,6 +136,7 @@ class Player_Script : public MatchPlayer {
   bool OpponentsHaveBall(kick::GameObject** carrier) const;
   // The computer carrier's way to the goal, round a man in front of him.
   kick::Vec3 WayPast(kick::Vec3 goal) const;
+  void PickShootingDistance();  // the computer's carrier, as he wins the ball
   kick::Vec3 BallPosition() const;
   kick::RigidBody* BallBody() const;
   void SetCapsuleEnabled(bool enabled);
@@ -145,7 +148,6 @@ class Player_Script : public MatchPlayer {
   const RivalPlay* rival_ = nullptr;            // how the computer plays; none for the user's side
   Player_State handled_ = PREPARE_TO_KICK_OFF;  // the state last frame's step ran
   float chasingFor_ = 0;                        // seconds since it was sent after the ball
-  float shootFrom_ = 20;                        // how far out this carrier shoots from
   kick::Vec3 ownGoal_{0};                       // the middle of the goal this side defends
 };
 

@@ -149,20 +149,12 @@ void Player_Script::Case_Oponent_Attack() {
   const kick::Vec3 goal = goalPosition->transform().position();
   const float range = rival_ ? rival_->shootingRange : kShootingRange;
   // Where he shoots from he chose as he got the ball; a man on him brings it forward.
-  if (handled_ != OPONENT_ATTACK) {
-    shootFrom_ = range;
-    if (rival_)
-      shootFrom_ = engine().random().range(0.0f, 1.0f) < rival_->longShots
-                       ? engine().random().range(range, rival_->longShotRange)
-                       : engine().random().range(rival_->shootFromNearest, range);
-  }
   const float dist = glm::distance(transform().position(), goal);
   float marker = 1e9f;
   for (const ObjectRef& o : players)
     if (o)
       marker = std::min(marker, glm::distance(o->transform().position(), transform().position()));
-  const float from =
-      marker < kPressedBy ? std::max(shootFrom_, (shootFrom_ + range) / 2) : shootFrom_;
+  const float from = marker < kPressedBy ? std::max(shootFrom, (shootFrom + range) / 2) : shootFrom;
   // Only with the goal in front of him: turned away (round a man) he would shoot wide.
   const kick::Vec3 at_goal = transform().inverse_transform_point(goal);
   const bool facing = at_goal.z > 0 && std::abs(at_goal.x) < at_goal.z * kShootsWithin;
@@ -192,6 +184,14 @@ kick::Vec3 Player_Script::WayPast(kick::Vec3 goal) const {
     bend -= across * (aside >= 0 ? push : -push);
   }
   return here + kick::normalized(way + bend * rival_->dodge) * 5.0f;
+}
+
+void Player_Script::PickShootingDistance() {
+  if (!rival_) return;
+  const float range = rival_->shootingRange;
+  shootFrom = engine().random().range(0.0f, 1.0f) < rival_->longShots
+                  ? engine().random().range(range, rival_->longShotRange)
+                  : engine().random().range(rival_->shootFromNearest, range);
 }
 
 bool Player_Script::NoOneInFront(const std::vector<ObjectRef>& team_players) {
@@ -259,7 +259,10 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
     else
       other->transform().set_rotation(kick::kIdentity);
     if (sphere) sphere->set_owner(me);
-    if (game_object().compare_tag(match_tags::kRivalTeam)) set_state(OPONENT_ATTACK);
+    if (game_object().compare_tag(match_tags::kRivalTeam) && state != OPONENT_ATTACK) {
+      set_state(OPONENT_ATTACK);
+      PickShootingDistance();
+    }
   }
 }
 

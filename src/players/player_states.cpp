@@ -118,6 +118,7 @@ void Player_Script::RivalLeftControlling() {
   if (!sphere) return;
   if (sphere->owner == &game_object()) {
     set_state(OPONENT_ATTACK);
+    PickShootingDistance();
     Case_Oponent_Attack();
   } else if (sphere->inputPlayer != &game_object()) {
     set_state(MOVE_AUTOMATIC);

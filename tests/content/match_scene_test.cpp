@@ -859,13 +859,14 @@ class StillPitchTest : public MatchSceneTest {
   }
   void Throw(Vec3 from, Vec3 velocity) {
     place_ball(from);
-    ball().get_component<kick::RigidBody>()->set_velocity(velocity);
+    auto* body = ball().get_component<kick::RigidBody>();
+    body->set_is_kinematic(false);  // out of the keeper's hands after a catch
+    body->set_velocity(velocity);
   }
 };
 
-// The keeper faces the ball, and his dive volumes ride on him: a shot passing him on one side
-// enters that side's volume and he dives that way; one straight at him meets the strip
-// between them and he takes it standing.
+// In open play the keeper reads a shot and dives the way it will pass him; one straight at
+// him he takes standing.
 TEST_F(StillPitchTest, TheKeeperDivesTheWayAShotPassesHimAndTakesOneAtHimStanding) {
   struct Case {
     const char* what;
@@ -876,6 +877,7 @@ TEST_F(StillPitchTest, TheKeeperDivesTheWayAShotPassesHimAndTakesOneAtHimStandin
   const Vec3 from{0.5f, kPitchY + 0.9f, -36};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    referee().state = PLAYING;
     keeper.transform().set_position(keeper.initial_Position);
     keeper.transform().look_at({from.x, keeper.initial_Position.y, from.z});
     keeper.state = GoalKeeper_Script::RESTING;

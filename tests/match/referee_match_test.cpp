@@ -243,9 +243,13 @@ TEST_F(RefereeGoal, TwoSecondsAfterTheGoalAllStandForFourThenTheConcedingSideKic
       EXPECT_EQ(p->state, StandInPlayer::THROW_IN);
       EXPECT_TRUE(Anim(*p).is_playing("rest"));
     }
-  EXPECT_EQ(keeper->state, StandInKeeper::RESTING);
-  EXPECT_EQ(rival_keeper->state, StandInKeeper::RESTING);
+  // Both keepers are sent back to their goals (these stand-ins were out of them).
+  EXPECT_EQ(keeper->state, StandInKeeper::GO_ORIGIN);
+  EXPECT_EQ(rival_keeper->state, StandInKeeper::GO_ORIGIN);
   EXPECT_EQ(referee->state, GOAL);
+  // Wherever the goal left them, the sides will line up for the kick-off.
+  for (StandInPlayer* p : users)
+    p->transform().set_position(p->resetPosition + kick::Vec3{7, 0, 30});
 
   Seconds(3.9);  // 5.95 s after the goal
   EXPECT_EQ(referee->state, GOAL);
@@ -256,6 +260,13 @@ TEST_F(RefereeGoal, TwoSecondsAfterTheGoalAllStandForFourThenTheConcedingSideKic
   EXPECT_EQ(referee->passer_oponent->current_state(), StandInPlayer::KICK_OFFER);
   EXPECT_EQ(ball->owner.get(), &referee->passer_oponent->game_object());
   ExpectNear(Position(*referee->passer_oponent), kCentre + kick::Vec3{0, 0, -1});
+  // Everyone else back at his kick-off place, waiting for the kick.
+  for (auto* side : {&users, &rivals})
+    for (StandInPlayer* p : *side) {
+      if (p == referee->passer_oponent.get() || p == referee->passed_oponent.get()) continue;
+      ExpectNear(Position(*p), p->resetPosition);
+      EXPECT_EQ(p->state, StandInPlayer::PREPARE_TO_KICK_OFF);
+    }
 }
 
 // Plays a match clock through by hand and notes the minute of every referee milestone.

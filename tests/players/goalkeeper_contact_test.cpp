@@ -29,31 +29,51 @@ class KeeperContact : public KeeperTest {
   kick::GameObject* carrier = nullptr;
 };
 
-TEST_F(KeeperContact, OnlyALowBallInACatchingStateIsGathered) {
+// Standing, walking or running out he holds whatever reaches him below his reach; lying in a
+// dive he holds only a ball that has slowed, and turns the rest away; with the ball already
+// in his hands, or taking a goal kick, the ball is his and a touch changes nothing.
+TEST_F(KeeperContact, WhatComesAtHimHeHoldsAndADiveHoldsOnlyASlowBall) {
   struct Case {
     K::GoalKeeper_State state;
     float height;
+    float speed;   // of the ball as it reaches him
     bool touched;  // counts as the keeper's touch
     bool caught;
   } cases[] = {
-      {K::STOLE_BALL, 0.3f, true, true},        {K::STOLE_BALL, 0.4f, true, false},
-      {K::STOLE_BALL, 0.34f, true, true},       {K::STOLE_BALL, 0.36f, true, false},
-      {K::RESTING, 0.1f, true, true},           {K::GO_ORIGIN, 0.2f, true, true},
-      {K::GET_BALL_DOWN, 0.3f, true, true},     {K::RESTING, 1.2f, true, false},
-      {K::UP_WITH_BALL, 0.3f, false, false},    {K::PASS_HAND, 0.3f, false, false},
-      {K::GOAL_KICK, 0.3f, false, false},       {K::JUMP_LEFT, 0.3f, false, false},
-      {K::JUMP_RIGHT, 0.3f, false, false},      {K::JUMP_LEFT_DOWN, 0.3f, false, false},
-      {K::JUMP_RIGHT_DOWN, 0.3f, false, false},
+      {K::STOLE_BALL, 0.3f, 20, true, true},       {K::STOLE_BALL, 1.4f, 20, true, true},
+      {K::RESTING, 0.1f, 25, true, true},          {K::GO_ORIGIN, 1.9f, 25, true, true},
+      {K::RESTING, 2.2f, 25, true, false},         {K::GET_BALL_DOWN, 0.3f, 0, false, false},
+      {K::UP_WITH_BALL, 0.3f, 0, false, false},    {K::PASS_HAND, 0.3f, 0, false, false},
+      {K::GOAL_KICK, 0.3f, 0, false, false},       {K::JUMP_LEFT, 1.6f, 20, true, false},
+      {K::JUMP_RIGHT_DOWN, 0.3f, 25, true, false}, {K::JUMP_LEFT_DOWN, 0.3f, 8, true, true},
+      {K::JUMP_RIGHT, 1.6f, 6, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << K::to_string(c.state) << " at " << c.height);
+    SCOPED_TRACE(testing::Message()
+                 << K::to_string(c.state) << " at " << c.height << " and " << c.speed);
     anim->stop();
+    ball_body->set_is_kinematic(false);
+    ball_body->set_velocity({0, 0, -c.speed});
     touch(c.state, c.height);
     EXPECT_EQ(referee->lastTouched.get(), c.touched ? keeper_object : carrier);
     EXPECT_EQ(keeper->state, c.caught ? K::GET_BALL_DOWN : c.state);
     EXPECT_EQ(ball->owner.get(), c.caught ? nullptr : carrier);
     EXPECT_EQ(anim->is_playing("goalkeeper_get_ball_front"), c.caught);
+    // In his hands the ball is held still: nobody's boot meets it there.
+    EXPECT_EQ(ball_body->is_kinematic(), c.caught);
   }
+}
+
+// Lying across a shot, the body's round top would send it straight up and out of the
+// ground: a block never sends the ball higher or faster than a parry does.
+TEST_F(KeeperContact, ADiveTurnsTheBallAwayLowAndSlow) {
+  anim->stop();
+  ball_body->set_velocity({3, 16, 22});  // as the physics sent it off his body
+  touch(K::JUMP_LEFT, 1.6f);
+  const Vec3 v = ball_body->velocity();
+  EXPECT_LE(v.y, 4.0f);
+  EXPECT_LE(glm::length(v), 14.0f + 1e-3f);
+  EXPECT_GT(v.z, 0) << "still the way the physics sent it";
 }
 
 TEST_F(KeeperContact, TheHeightIsTakenInTheKeepersOwnFrame) {
@@ -99,18 +119,19 @@ TEST_F(KeeperContact, TheCatchLogsTheLossOfOwner) {
 }
 
 // Through the physics world: the keeper runs into a ball that waits at its feet or at
-// chest height.
-TEST_F(KeeperContact, RunningIntoTheBallGathersALowOneAndLetsAHighOneBounce) {
+// chest height, and holds it either way.
+TEST_F(KeeperContact, RunningIntoTheBallHeGathersItAtHisFeetOrAtHisChest) {
   struct Case {
     float height;
     K::GoalKeeper_State then;
-  } cases[] = {{0.3f, K::GET_BALL_DOWN}, {1.0f, K::STOLE_BALL}};
+  } cases[] = {{0.3f, K::GET_BALL_DOWN}, {1.0f, K::GET_BALL_DOWN}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
     place_keeper(kSpot, 0);
     ball_body->set_velocity({0, 0, 0});
     ball_at_local({0, c.height, 2.5f});
     ball->set_owner(nullptr);
+    ball_body->set_is_kinematic(false);
     referee->lastTouched = carrier;
     keeper->state = K::STOLE_BALL;
     for (int frame = 0; frame < 60 && keeper->state == K::STOLE_BALL; ++frame) engine.step_frame();

@@ -3,6 +3,7 @@
 
 #include "goalkeeper_test_support.h"
 #include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
 
 namespace game {
 
@@ -21,20 +22,93 @@ TEST_F(KeeperTest, SceneStartTakesTheSpotAndRests) {
   EXPECT_TRUE(anim->is_playing("goalkeeper_rest"));
 }
 
-TEST_F(KeeperTest, ARestingKeeperRunsOutOnlyAtABallCloserThanTen) {
+// In open play a resting keeper runs out at a ball closer than ten; a ball waiting for a
+// restart sends nobody.
+TEST_F(KeeperTest, ARestingKeeperRunsOutOnlyAtABallCloserThanTenInOpenPlay) {
   struct Case {
     float distance;
+    InGameState referee_state;
     K::GoalKeeper_State then;
-  } cases[] = {
-      {9.9f, K::STOLE_BALL}, {10.0f, K::RESTING}, {10.1f, K::RESTING}, {3.0f, K::STOLE_BALL}};
+  } cases[] = {{9.9f, PLAYING, K::STOLE_BALL},
+               {10.0f, PLAYING, K::RESTING},
+               {10.1f, PLAYING, K::RESTING},
+               {3.0f, PLAYING, K::STOLE_BALL},
+               {3.0f, PREPARE_TO_KICK_OFF, K::RESTING},
+               {3.0f, THROW_IN, K::RESTING}};
   begin();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.distance);
+    SCOPED_TRACE(testing::Message() << c.distance << " in " << to_string(c.referee_state));
+    referee->state = c.referee_state;
     keeper->state = K::RESTING;
     place_keeper(kSpot, 0);
     ball_object->transform().set_position(kSpot + Vec3{0, 0, c.distance});
     engine.step_frame();
     EXPECT_EQ(keeper->state, c.then);
+  }
+}
+
+// Out of his area he goes only for a ball he gets to before any opponent, never far from
+// his goal, and he gives up a chase once it is no longer his.
+TEST_F(KeeperTest, OutOfHisAreaHeGoesOnlyForABallHeGetsToFirst) {
+  kick::GameObject* striker = nullptr;
+  {
+    auto batch = engine.batch();
+    striker = &engine.create_object("Striker");
+    striker->set_tag("OponentTeam");
+    striker->transform().set_position({30, 0.3f, 0});
+    kick::GameObject& area = engine.create_object("Area");
+    area.transform().set_position(kSpot + Vec3{0, 0, 2});
+    area.add_component<kick::BoxCollider>().set_size({10, 4, 4});  // two out from his spot
+    keeper->penaltyArea = &area;
+  }
+  begin();
+  referee->set_state(PLAYING);
+  struct Case {
+    Vec3 ball, striker;  // from his spot
+    bool goes;
+  } cases[] = {
+      {{0, 0.22f, 1.5f}, {0, 0, 3}, true},  // in his area: his
+      {{0, 0.22f, 6}, {0, 0, 30}, true},    // out of it, and he is there first
+      {{0, 0.22f, 6}, {1, 0, 8}, false},    // out of it, and the striker is there first
+      {{-6, 0.22f, 7}, {-5, 0, 8}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ball.x << ", " << c.ball.z);
+    keeper->state = K::RESTING;
+    place_keeper(kSpot, 0);
+    ball_object->transform().set_position(kSpot + c.ball);
+    striker->transform().set_position(kSpot + c.striker);
+    engine.step_frame();
+    EXPECT_EQ(keeper->state == K::STOLE_BALL, c.goes);
+  }
+  // Chasing a ball out there, he turns back once the striker is on it first.
+  keeper->state = K::STOLE_BALL;
+  place_keeper(kSpot, 0);
+  ball_object->transform().set_position(kSpot + Vec3{0, 0.22f, 7});
+  striker->transform().set_position(kSpot + Vec3{0, 0, 8});
+  engine.step_frame();
+  EXPECT_EQ(keeper->state, K::GO_ORIGIN);
+}
+
+// At every restart the keepers go back to their goals, unless the ball is in their hands.
+TEST_F(KeeperTest, PlayStoppingSendsHimBackToHisGoal) {
+  begin();
+  struct Case {
+    K::GoalKeeper_State state;
+    Vec3 at;  // from his spot
+    K::GoalKeeper_State then;
+  } cases[] = {
+      {K::STOLE_BALL, {3, 0, 9}, K::GO_ORIGIN},      {K::JUMP_LEFT, {-4, 0, 2}, K::GO_ORIGIN},
+      {K::RESTING, {0, 0, 0.5f}, K::RESTING},        {K::STOLE_BALL, {0, 0, 0.5f}, K::RESTING},
+      {K::UP_WITH_BALL, {2, 0, 8}, K::UP_WITH_BALL}, {K::GOAL_KICK, {1, 0, 3}, K::GO_ORIGIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(K::to_string(c.state));
+    keeper->state = c.state;
+    place_keeper(kSpot + c.at, 0);
+    capsule->set_direction(kick::CapsuleCollider::kAxisX);
+    keeper->ReturnToGoal();
+    EXPECT_EQ(keeper->state, c.then);
+    if (c.state != K::UP_WITH_BALL) EXPECT_EQ(capsule->direction(), kick::CapsuleCollider::kAxisY);
   }
 }
 
@@ -51,6 +125,7 @@ TEST_F(KeeperTest, RestingStandsUprightAndWatchesTheBall) {
 
 TEST_F(KeeperTest, ChasingTurnsTenDegreesPerUnitOfSteerAndRunsAtSix) {
   begin();
+  referee->set_state(PLAYING);
   ball_object->transform().set_position(kSpot + Vec3{4, 0.22f, 6});
   keeper->state = K::STOLE_BALL;
   for (int frame = 0; frame < 20; ++frame) {

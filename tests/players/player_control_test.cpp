@@ -60,6 +60,7 @@ struct ClipCase {
   bool with_ball;
   const char* starting;
   const char* running;
+  float pace;  // full run, before stamina and Speed: a little slower with the ball
 };
 class RunClipTest : public PlayerControlTest, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -78,12 +79,12 @@ TEST_P(RunClipTest, StartsThenRunsWithTheRightClips) {
   EXPECT_TRUE(p.anim().is_playing(GetParam().running));
   const float z = p.transform().position().z;
   engine.step_frame();
-  EXPECT_NEAR(p.transform().position().z - z, 5.0f * 0.5f * 1.5f * kDt, 1e-5f);
+  EXPECT_NEAR(p.transform().position().z - z, GetParam().pace * 0.5f * 1.5f * kDt, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunClipTest,
-                         ::testing::Values(ClipCase{true, "starting_ball", "running_ball"},
-                                           ClipCase{false, "starting", "running"}));
+                         ::testing::Values(ClipCase{true, "starting_ball", "running_ball", 4.5f},
+                                           ClipCase{false, "starting", "running", 5.0f}));
 
 TEST_F(PlayerControlTest, NoStickRests) {
   Player_Script& p = Selected(true);
@@ -253,6 +254,7 @@ class CarrierTest : public PlayerFixture {
     Place(*mate, {0, kFeet, -10});
     ball->set_owner(&p.game_object());
     p.set_state(P::OPONENT_ATTACK);
+    p.shootFrom = 20;  // as if he had picked the farthest he shoots from on Normal
     return p;
   }
   Player_Script* mate = nullptr;
@@ -266,7 +268,7 @@ struct ShotRangeCase {
 };
 class CarrierShotTest : public CarrierTest, public ::testing::WithParamInterface<ShotRangeCase> {};
 
-TEST_P(CarrierShotTest, ShootsOnlyInsideTwentyWithTheGoalAhead) {
+TEST_P(CarrierShotTest, ShootsOnlyInsideHisDistanceWithTheGoalInFront) {
   Player_Script& p = Carrier(GetParam().goal);
   p.timeToPass = 10;
   events.clear();
@@ -284,13 +286,15 @@ TEST_P(CarrierShotTest, ShootsOnlyInsideTwentyWithTheGoalAhead) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CarrierShotTest,
-                         ::testing::Values(ShotRangeCase{"NineteenAhead", {0, kFeet, 19}, true},
-                                           ShotRangeCase{"TwentyOneAhead", {0, kFeet, 21}, false},
-                                           ShotRangeCase{
-                                               "NineteenAheadToTheSide", {12, kFeet, 14}, true},
-                                           ShotRangeCase{"NineteenBehind", {0, kFeet, -19}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, CarrierShotTest,
+    ::testing::Values(ShotRangeCase{"NineteenAhead", {0, kFeet, 19}, true},
+                      ShotRangeCase{"TwentyOneAhead", {0, kFeet, 21}, false},
+                      // Turned away from the goal he would shoot wide.
+                      ShotRangeCase{"NineteenTenDegreesOff", {3.3f, kFeet, 18.7f}, true},
+                      ShotRangeCase{"NineteenFortyDegreesOff", {12, kFeet, 14}, false},
+                      ShotRangeCase{"NineteenBehind", {0, kFeet, -19}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CarrierTest, RunsAtGoalAndNeverPassesWithEveryoneBehind) {
   Player_Script& p = Carrier({0, kFeet, 80});
@@ -384,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 // at a local height and held there.
 class ContactTest : public PlayerFixture {
  protected:
+  void SetUp() override { inGame->state = PLAYING; }
   // Runs frames until a physics step has run with the ball held at `local` (player frame).
   void Touch(Player_Script& p, Vec3 local, int frames = 3) {
     for (int i = 0; i < frames; ++i) {
@@ -401,6 +406,8 @@ struct ContactCase {
   bool touched;
   bool taken;
   P::Player_State state;
+  InGameState referee = PLAYING;  // a dead ball waits for its restart
+  bool held = false;              // a keeper has it in his hands (or a set piece holds it)
 };
 class ContactRuleTest : public ContactTest, public ::testing::WithParamInterface<ContactCase> {};
 
@@ -417,6 +424,8 @@ TEST_P(ContactRuleTest, TouchesAndTakes) {
   }
   ball->set_owner(&other.game_object());
   Frames(31);  // the owner has had the ball for a while
+  inGame->state = c.referee;
+  ballBody->set_is_kinematic(c.held);
   ballObject->transform().set_rotation(kick::from_euler({20, 40, 0}));
   Touch(p, {0, c.height, 0.5f});
   EXPECT_EQ(inGame->lastTouched.get(), c.touched ? &p.game_object() : nullptr);
@@ -424,35 +433,58 @@ TEST_P(ContactRuleTest, TouchesAndTakes) {
   EXPECT_EQ(p.state, c.state);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ContactRuleTest,
-                         ::testing::Values(ContactCase{"UserTakesALowBall", "PlayerTeam1", 0.22f,
-                                                       true, true, true, P::THROW_IN},
-                                           ContactCase{"ComputerTakesAndAttacks", "OponentTeam",
-                                                       0.22f, true, true, true, P::OPONENT_ATTACK},
-                                           ContactCase{"ChestHighIsTouchedNotTaken", "PlayerTeam1",
-                                                       0.4f, true, true, false, P::THROW_IN},
-                                           ContactCase{"ComputerChestHighKeepsItsState",
-                                                       "OponentTeam", 0.4f, true, true, false,
-                                                       P::THROW_IN},
-                                           ContactCase{"UnselectableIgnoresTheBall", "OponentTeam",
-                                                       0.22f, false, false, false, P::THROW_IN}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContactRuleTest,
+    ::testing::Values(ContactCase{"UserTakesALowBall", "PlayerTeam1", 0.22f, true, true, true,
+                                  P::THROW_IN},
+                      ContactCase{"ComputerTakesAndAttacks", "OponentTeam", 0.22f, true, true, true,
+                                  P::OPONENT_ATTACK},
+                      ContactCase{"ChestHighIsTouchedNotTaken", "PlayerTeam1", 0.4f, true, true,
+                                  false, P::THROW_IN},
+                      ContactCase{"ComputerChestHighKeepsItsState", "OponentTeam", 0.4f, true, true,
+                                  false, P::THROW_IN},
+                      ContactCase{"UnselectableIgnoresTheBall", "OponentTeam", 0.22f, false, false,
+                                  false, P::THROW_IN},
+                      ContactCase{"ADeadBallIsNobodys", "OponentTeam", 0.22f, true, false, false,
+                                  P::THROW_IN, THROW_IN},
+                      ContactCase{"AHeldBallIsNobodys", "PlayerTeam1", 0.22f, true, false, false,
+                                  P::THROW_IN, PLAYING, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-// Two players both touching the ball would hand it to each other every physics step: a
-// ball just won stays with its new owner for half a second.
-TEST_F(ContactTest, ABallJustWonIsNotTakenBackAtOnce) {
+// Two players both touching the ball would hand it to each other every physics step: the
+// man who just lost it waits half a second to take it back, anyone else only a moment, and
+// a slide wins it at once.
+TEST_F(ContactTest, OnlyTheManWhoLostTheBallWaitsToTakeItBack) {
+  struct Case {
+    const char* who;
+    int frames;  // of touching after the ball changed hands
+    bool takes;
+  } cases[] = {{"loser", 20, false},
+               {"loser", 35, true},
+               {"third", 3, false},
+               {"third", 9, true},
+               {"slider", 1, true}};
   Player_Script& winner = AddPlayer("W", "OponentTeam", {20, kFeet, 0});
   Player_Script& loser = AddPlayer("L", "PlayerTeam1", {0, kFeet, 0});
+  Player_Script& third = AddPlayer("T", "PlayerTeam1", {-20, kFeet, 0});
   Begin();
-  Place(loser, {0, kFeet, 0});
-  loser.set_state(P::THROW_IN);
-  winner.set_state(P::THROW_IN);
-  ball->set_owner(&winner.game_object());
-  Touch(loser, {0, 0.22f, 0.5f}, 20);  // a third of a second against him
-  EXPECT_EQ(ball->owner.get(), &winner.game_object());
-  EXPECT_EQ(inGame->lastTouched.get(), &loser.game_object()) << "a touch all the same";
-  Touch(loser, {0, 0.22f, 0.5f}, 15);
-  EXPECT_EQ(ball->owner.get(), &loser.game_object());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.who << " touching for " << c.frames << " frames");
+    Player_Script& toucher = std::string(c.who) == "third" ? third : loser;
+    Place(loser, {0, kFeet, 0});
+    Place(third, {-20, kFeet, 0});
+    for (Player_Script* p : {&winner, &loser, &third}) p->set_state(P::THROW_IN);
+    if (std::string(c.who) == "slider") {
+      loser.anim().play("tackle");
+      loser.set_state(P::TACKLE);
+    }
+    ball->set_owner(&loser.game_object());
+    ball->set_owner(&winner.game_object());
+    Place(toucher, {0, kFeet, 0});
+    Touch(toucher, {0, 0.22f, 0.5f}, c.frames);
+    EXPECT_EQ(ball->owner.get(), c.takes ? &toucher.game_object() : &winner.game_object());
+    EXPECT_EQ(inGame->lastTouched.get(), &toucher.game_object()) << "a touch all the same";
+  }
 }
 
 TEST_F(ContactTest, TakingTheBallStraightensIt) {

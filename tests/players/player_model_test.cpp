@@ -4,6 +4,7 @@
 
 #include "platform/render/render_data.h"
 #include "player_fixture.h"
+#include "players/rival_play.h"
 
 namespace game {
 
@@ -104,7 +105,8 @@ TEST_P(StaminaFactorTest, ScalesTheRun) {
   engine.step_frame();
   // Recovery comes first in the frame, so the factor is read at stamina + 2/60.
   EXPECT_NEAR(p.StaminaFactor(), c.factor, 1e-3f);
-  EXPECT_NEAR(p.transform().position().z, 4.5f * c.factor * c.speed * kDt, 1e-4f);
+  const float chase = RivalPlayFor(Difficulty::Normal).chaseSpeed;
+  EXPECT_NEAR(p.transform().position().z, chase * c.factor * c.speed * kDt, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StaminaFactorTest,

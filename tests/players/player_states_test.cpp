@@ -6,6 +6,7 @@
 #include <set>
 
 #include "player_fixture.h"
+#include "players/rival_play.h"
 
 namespace game {
 
@@ -535,7 +536,7 @@ TEST_F(PlayerStatesTest, ChaserTurnsTowardTheBallAndRuns) {
   engine.step_frame();
   const float turn = 20 * std::sqrt(0.5f);
   EXPECT_NEAR(HeadingOf(p.transform()), turn, 1e-3f);
-  const float step = 4.5f * kDt;
+  const float step = RivalPlayFor(Difficulty::Normal).chaseSpeed * kDt;
   ExpectVec(p.transform().position(),
             {std::sin(glm::radians(turn)) * step, kFeet, std::cos(glm::radians(turn)) * step},
             1e-5f);
