@@ -77,6 +77,17 @@ void Camera_Script::after_frame_step() {
                           (followed->transform().position() + targetOffsetPos - oldPos) * kFollow);
       camera.look_at(followed->transform().position());
       break;
+    case THROW_IN_CHASING:
+    case THROW_IN_DOING:
+      // The thrower, wherever on the line he stands, in the middle of the view and so
+      // clear of the score and the clock along the top.
+      if (kick::GameObject* taker = referee->candidateToThrowIn.get()) {
+        const kick::Vec3 at = taker->transform().position();
+        oldPos = camera.position();
+        camera.set_position(oldPos + (at + targetOffsetPos - oldPos) * kFollow);
+        camera.look_at(at);
+      }
+      break;
     case CORNER_CHASING:
     case CORNER_DOING:
       if (kick::GameObject* taker = referee->candidateToThrowIn.get()) {
@@ -86,7 +97,7 @@ void Camera_Script::after_frame_step() {
       }
       break;
     default:
-      // Throw-ins, goals and the rest hold the camera still.
+      // Goals and the rest hold the camera still.
       break;
   }
 }

@@ -18,6 +18,7 @@
 #include "content/scenes/follow.h"
 #include "flow/camera_focus.h"
 #include "flow/game_manager.h"
+#include "flow/set_piece_prompt.h"
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
 #include "input/virtual_input.h"
@@ -40,6 +41,7 @@
 #include "platform/store/prefs_store.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "players/goalkeeper.h"
 #include "players/player.h"
 #include "progress/constants.h"
@@ -987,6 +989,48 @@ TEST_F(MatchSceneTest, TenSecondsOfAMatchRunWithoutAFault) {
 }  // namespace
 
 namespace {
+
+// The user's own throw-in waits for the Pass input: the screen says so, in the words of the
+// device in use, and the thrower stands in the middle of the view, clear of the score and the
+// clock along the top. The computer's throw-in needs no word from the user.
+TEST_F(MatchSceneTest, TheUsersThrowInSaysWhatToPressAndKeepsTheThrowerInView) {
+  engine_.run_frames(90);  // the HUD is up
+  InGameState_Script& rules = referee();
+  GameObject* hud = engine_.find_with_tag("HudMenu");
+  ASSERT_NE(hud, nullptr);
+  GameObject* prompt = hud->find_child("SetPiecePrompt");
+  ASSERT_NE(prompt, nullptr);
+  auto* words = prompt->find_child("Words")->get_component<kick::Text>();
+  kick::Camera* camera = kick::Camera::main(engine_);
+  for (bool users : {true, false}) {
+    SCOPED_TRACE(users ? "the user's throw-in" : "the computer's");
+    rules.set_state(PLAYING);
+    rules.lastTouched = tagged(users ? "OponentTeam" : "PlayerTeam1").front();
+    place_ball({kHalfWidth + 0.5f, kPitchY + kBallRadius, -12});
+    rules.BallOutOverTouchLine();
+    engine_.run_frames(60 * 2 + 5);
+    ASSERT_EQ(rules.state, THROW_IN_CHASING);
+    EXPECT_EQ(prompt->active_self(), users);
+    if (!users) continue;
+    engine_.input().set_device(kick::Device::Touch);
+    engine_.step_frame();
+    EXPECT_EQ(words->text, SetPiecePrompt::Words(SetPiecePrompt::kThrowIn, kick::Device::Touch));
+    engine_.input().set_device(kick::Device::Gamepad);
+    engine_.step_frame();
+    EXPECT_EQ(words->text, SetPiecePrompt::Words(SetPiecePrompt::kThrowIn, kick::Device::Gamepad));
+    engine_.run_frames(180);
+    const GameObject* thrower = rules.candidateToThrowIn.get();
+    ASSERT_NE(thrower, nullptr);
+    const Vec3 s = camera->world_to_screen_point(thrower->transform().position() + Vec3{0, 1, 0});
+    const float from_top = camera->pixel_height() - s.y;
+    EXPECT_GT(s.z, 0);
+    EXPECT_GT(s.x, camera->pixel_width() * 0.3f);
+    EXPECT_LT(s.x, camera->pixel_width() * 0.7f);
+    // The top bar, the clock and the prompt end a quarter of the way down.
+    EXPECT_GT(from_top, camera->pixel_height() * 0.3f);
+    EXPECT_LT(from_top, camera->pixel_height() * 0.8f);
+  }
+}
 
 // An attack on the user's goal keeps that goal, its posts and bar, and the ball in view
 // once the camera has caught up; in midfield the camera looks at the ball itself.

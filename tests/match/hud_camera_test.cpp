@@ -73,13 +73,33 @@ TEST_F(MatchCamera, StandsBehindTheCornerTakerLookingAtTheBall) {
   }
 }
 
+// While a throw-in is taken the camera makes for its rest behind the thrower, as it would
+// behind the ball: wherever on the line he stands, he ends in the middle of the view.
+TEST_F(MatchCamera, FollowsTheThrowerWhileHeTakesTheThrow) {
+  referee->candidateToThrowIn = &taker->game_object();
+  for (InGameState s : {THROW_IN_CHASING, THROW_IN_DOING}) {
+    SCOPED_TRACE(to_string(s));
+    referee->state = s;
+    camera->transform().set_position({-30, 20, -40});
+    const Vec3 start = camera->transform().position();
+    const Vec3 rest = taker->transform().position() + follower->targetOffsetPos;
+    engine.step_frame();
+    ExpectNear(camera->transform().position(), start + (rest - start) * 0.05f);
+    engine.run_frames(239);
+    ExpectNear(camera->transform().position(), rest, 1e-2f);
+    ExpectNear(camera->transform().forward(),
+               glm::normalize(taker->transform().position() - camera->transform().position()),
+               1e-4f);
+  }
+}
+
 TEST_F(MatchCamera, HoldsStillInEveryOtherPhase) {
   camera->transform().set_rotation(kick::angle_axis(20, {0, 1, 0.2f}));
   const Vec3 at = camera->transform().position();
   const kick::Quat facing = camera->transform().rotation();
   referee->candidateToThrowIn = &taker->game_object();
-  for (InGameState s : {KICK_OFF, GOAL, THROW_IN, THROW_IN_CHASING, THROW_IN_DOING, THROW_IN_DONE,
-                        CORNER, CORNER_DOING_2, CORNER_DONE, GOAL_KICK}) {
+  for (InGameState s :
+       {KICK_OFF, GOAL, THROW_IN, THROW_IN_DONE, CORNER, CORNER_DOING_2, CORNER_DONE, GOAL_KICK}) {
     SCOPED_TRACE(to_string(s));
     referee->state = s;
     ball_object->transform().translate({1, 0, 1});

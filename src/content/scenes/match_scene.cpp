@@ -16,6 +16,7 @@
 #include "flow/game_manager.h"
 #include "flow/goal_replay.h"
 #include "flow/play_recorder.h"
+#include "flow/set_piece_prompt.h"
 #include "input/input_controls.h"
 #include "input/joystick.h"
 #include "input/simple_joystick.h"
@@ -694,6 +695,19 @@ class MatchBuilder {
           TextAlignment::MiddleCenter);
     referee_->scorerTime = &clock.add_component<ScorerTimeHUD>();
     referee_->scorerTime->inGame = referee_;
+
+    // What to press at the user's own throw-in or corner: low in the middle, between the
+    // stick and the buttons, clear of the first match's lessons along the top.
+    GameObject& prompt = Object("SetPiecePrompt", Vec3(0), &hud);
+    Rect(prompt, {0.5f, 0}, {0, 48}, {520, 48});
+    Picture(prompt, match_resources::kPanelSprite, {0, 0, 0, 0.55f}).raycast_target = false;
+    GameObject& words = Object("Words", Vec3(0), &prompt);
+    Rect(words, {0.5f, 0.5f}, {0, 0}, {500, 44});
+    auto& prompter = hud.add_component<SetPiecePrompt>();
+    prompter.referee = referee_;
+    prompter.panel = &prompt;
+    prompter.label = &Label(words, "", 34, TextAlignment::MiddleCenter);
+    prompt.set_active(false);
 
     // The stick takes every touch that lands in the lower-left quarter of the screen.
     GameObject& zone = Object("StickZone", Vec3(0), &hud);
