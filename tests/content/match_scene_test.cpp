@@ -34,6 +34,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/contact.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -895,6 +896,67 @@ TEST_F(StillPitchTest, TheKeeperDivesTheWayAShotPassesHimAndTakesOneAtHimStandin
     }
     EXPECT_EQ(dive, c.dive);
   }
+}
+
+// A slide into a keeper with the ball in his hands wins nothing: the ball stays his, he throws
+// it out from where he stands, and nobody is left owning it on his goal line.
+TEST_F(StillPitchTest, ASlideIntoAKeeperHoldingTheBallWinsNothing) {
+  referee().set_enabled(true);
+  referee().set_state(PLAYING);
+  GoalKeeper_Script& keeper =
+      *engine_.find_with_tag("GoalKeeper_Oponent")->get_component<GoalKeeper_Script>();
+  Sphere& sphere = *ball().get_component<Sphere>();
+  // He gathers a ball rolled at him.
+  keeper.transform().set_position(keeper.initial_Position);
+  keeper.transform().look_at({0, kPitchY, 0});
+  Throw(keeper.initial_Position + Vec3{0, kBallRadius, -4}, {0, 0, 6});
+  for (int frame = 0; frame < 120 && keeper.state != GoalKeeper_Script::GET_BALL_DOWN; ++frame)
+    engine_.step_frame();
+  ASSERT_EQ(keeper.state, GoalKeeper_Script::GET_BALL_DOWN);
+  // A user's man slides in while he is still gathering it.
+  auto* slider = tagged("PlayerTeam1").front()->get_component<Player_Script>();
+  slider->set_enabled(true);
+  slider->transform().set_position(keeper.transform().position() + Vec3{0.4f, 0, -2});
+  slider->transform().look_at(keeper.transform().position());
+  slider->timeToBeSelectable = -1;
+  slider->anim().play("tackle");
+  slider->set_state(Player_Script::TACKLE);
+  const int before = referee().score_local;
+  bool thrown = false;
+  for (int frame = 0; frame < 60 * 8 && !thrown; ++frame) {
+    engine_.step_frame();
+    ASSERT_NE(sphere.owner.get(), &slider->game_object()) << "frame " << frame;
+    thrown = keeper.state == GoalKeeper_Script::GO_ORIGIN;
+  }
+  ASSERT_TRUE(thrown);
+  engine_.run_frames(30);
+  EXPECT_EQ(referee().score_local, before);
+  EXPECT_LT(ball().transform().position().z, keeper.initial_Position.z - 2) << "thrown out";
+}
+
+// A keeper's dive that turns the ball over his own line is his touch: the attackers take a
+// corner, not he a goal kick.
+TEST_F(StillPitchTest, AParryBehindTheLineGivesACorner) {
+  referee().set_enabled(true);
+  referee().set_state(PLAYING);
+  GoalKeeper_Script& keeper =
+      *engine_.find_with_tag("GoalKeeper_Oponent")->get_component<GoalKeeper_Script>();
+  referee().lastTouched = tagged("PlayerTeam1").front();  // the shooter
+  keeper.state = GoalKeeper_Script::JUMP_LEFT;
+  keeper.anim().play("goalkeeper_clear_left_up");
+  // The ball off his hands, too fast to hold: it touched him and goes on wide of the post,
+  // over the line.
+  kick::Contact touch;
+  touch.collider = ball().get_component<kick::Collider>();
+  touch.body = ball().get_component<kick::RigidBody>();
+  Throw({5.5f, kPitchY + 1.0f, kHalfLength - 1.5f}, {9, 1, 11});
+  keeper.contact_stay(touch);
+  EXPECT_EQ(referee().lastTouched.get(), &keeper.game_object());
+  for (int frame = 0; frame < 60 * 4 && referee().state != CORNER_CHASING; ++frame)
+    engine_.step_frame();
+  ASSERT_EQ(referee().state, CORNER_CHASING);
+  ASSERT_NE(referee().candidateToThrowIn.get(), nullptr);
+  EXPECT_TRUE(referee().candidateToThrowIn->compare_tag("PlayerTeam1"));
 }
 
 // A ball out of play flies on for the two seconds before the restart; the boards keep it on

@@ -238,6 +238,55 @@ TEST_F(PlayRecordTest, TheComputersShotsFromTheMarkAreCountedApart) {
   EXPECT_EQ(goals_shots[0]["side"], "visiting");
 }
 
+// Saves are told apart by how far out the shot was struck: the band edges belong to the band
+// beyond them.
+TEST_F(PlayRecordTest, SavesAreCountedInTheBandOfTheShotsDistance) {
+  struct Case {
+    float out;  // from the goal line
+    int band;
+  } cases[] = {{5, 0}, {11.9f, 0}, {12, 1}, {17.9f, 1}, {18, 2}, {24, 3}, {35, 3}};
+  for (const Case& c : cases) EXPECT_EQ(PlayRecord::BandOf(c.out), c.band) << c.out;
+
+  // One shot from 16 out saved and one from 22 scored.
+  Shoot();
+  record.KeeperReached(*rival_keeper, true);
+  Seconds(1.5);
+  record.Struck(*striker, Strike::Shot, {0, 0.5f, 28}, {0, 2, 30}, 0.3f);
+  record.Scored(true);
+  const PlayRecord::SideTally& users = record.side(PlayRecord::kUsers);
+  EXPECT_EQ(users.on_target_by_band, (std::array<int, PlayRecord::kBands>{0, 1, 1, 0}));
+  EXPECT_EQ(users.saved_by_band, (std::array<int, PlayRecord::kBands>{0, 1, 0, 0}));
+}
+
+// A goal within ten seconds of the scoring side's own kick-off came straight from it; one
+// after the other side's kick-off, or later, did not. Each side's restarts are its own.
+TEST_F(PlayRecordTest, GoalsStraightFromAKickOffAndEachSidesRestartsAreCounted) {
+  record.Restarted(PlayRecord::Restart::KickOff, false);
+  Seconds(9.5);
+  record.Struck(*rival, Strike::Shot, {0, 0.5f, -38}, {0, 2, -30}, 0.3f);
+  record.Scored(false);  // 9.5 s after its own kick-off
+  record.Restarted(PlayRecord::Restart::KickOff, true);
+  Seconds(4);
+  record.Struck(*rival, Strike::Shot, {0, 0.5f, -38}, {0, 2, -30}, 0.3f);
+  record.Scored(false);  // soon after the user's kick-off: not from its own
+  record.Restarted(PlayRecord::Restart::KickOff, false);
+  Seconds(10.5);
+  record.Struck(*rival, Strike::Shot, {0, 0.5f, -38}, {0, 2, -30}, 0.3f);
+  record.Scored(false);
+  EXPECT_EQ(record.side(PlayRecord::kRivals).goals, 3);
+  EXPECT_EQ(record.side(PlayRecord::kRivals).goals_after_own_kick_off, 1);
+
+  record.Restarted(PlayRecord::Restart::ThrowIn, true);
+  record.Restarted(PlayRecord::Restart::Corner, false);
+  record.Restarted(PlayRecord::Restart::GoalKick, false);
+  record.Restarted(PlayRecord::Restart::GoalKick, false);
+  const PlayRecord::SideTally& users = record.side(PlayRecord::kUsers);
+  const PlayRecord::SideTally& rivals = record.side(PlayRecord::kRivals);
+  EXPECT_EQ(users.throw_ins + users.corners + users.goal_kicks, 1);
+  EXPECT_EQ(rivals.corners, 1);
+  EXPECT_EQ(rivals.goal_kicks, 2);
+}
+
 }  // namespace
 
 }  // namespace game

@@ -90,6 +90,37 @@ TEST_F(KeeperTest, OutOfHisAreaHeGoesOnlyForABallHeGetsToFirst) {
   EXPECT_EQ(keeper->state, K::GO_ORIGIN);
 }
 
+// Resting in open play he keeps between the ball and the middle of his goal: farther off his
+// line the nearer the ball, never outside a post's line, and home for a ball behind him.
+TEST_F(KeeperTest, HeGuardsTheLineFromTheMiddleOfHisGoalToTheBall) {
+  keeper->goalCentre = Vec3{0, 0.3f, -50};
+  begin();
+  struct Case {
+    Vec3 ball;
+    Vec3 spot;
+  } cases[] = {
+      {{0, 0.52f, -42}, {0, 0.3f, -46}},           // 8 out: four off his line
+      {{0, 0.52f, -20}, {0, 0.3f, -49}},           // 30 out: one
+      {{6, 0.52f, -42}, {2.1f, 0.3f, -47.2f}},     // on the line to the ball
+      {{10, 0.52f, -48}, {3.06f, 0.3f, -49.32f}},  // close and wide: no farther than the post
+      {{0, 0.52f, -53}, kSpot}};                   // behind the line
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ball.x << ", " << c.ball.z);
+    ExpectNear(keeper->GuardSpot(c.ball), c.spot, 0.06f);
+  }
+  // Toward it at a shuffle, watching the ball.
+  referee->set_state(PLAYING);
+  place_keeper(kSpot, 0);
+  ball_object->transform().set_position({6, 0.52f, -30});
+  const Vec3 spot = keeper->GuardSpot(ball_object->transform().position());
+  engine.step_frame();
+  EXPECT_EQ(keeper->state, K::RESTING);
+  EXPECT_NEAR(glm::distance(keeper_position(), kSpot), 3.5f / 60, 1e-3f);
+  EXPECT_LT(glm::distance(keeper_position(), spot), glm::distance(kSpot, spot));
+  engine.run_frames(120);
+  EXPECT_LT(glm::distance(keeper_position(), spot), 0.35f);
+}
+
 // At every restart the keepers go back to their goals, unless the ball is in their hands.
 TEST_F(KeeperTest, PlayStoppingSendsHimBackToHisGoal) {
   begin();
