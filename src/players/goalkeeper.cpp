@@ -30,6 +30,7 @@ namespace {
 constexpr float kRunSpeed = 6.0f;
 constexpr float kTurnDegrees = 10.0f;     // per frame, per unit of steer
 constexpr float kArrivedDistance = 1.0f;  // local length at which the keeper is back on its spot
+constexpr float kBehindSteer = 10.0f;     // as an outfield player turns for a spot straight behind
 constexpr float kCatchHeight = 0.35f;     // local height below which a touching ball is gathered
 constexpr float kThrowRelease = 0.65f;    // clip time at which the throw leaves the hand
 constexpr float kDiveMoveUntil = 0.45f;   // clip time until which a dive carries the body sideways
@@ -270,6 +271,8 @@ void GoalKeeper_Script::frame_step() {
       a.play(kRunning);
       float d = 0;
       float steer = steer_toward(t, initial_Position, &d);
+      // Facing straight away from his spot the steer is 0 and he would walk off for ever.
+      if (steer == 0 && t.inverse_transform_point(initial_Position).z < 0) steer = kBehindSteer;
       t.rotate({0, steer * kTurnDegrees, 0});
       t.set_position(t.position() + t.forward() * kRunSpeed * dt);
       if (d < kArrivedDistance) state = RESTING;

@@ -431,6 +431,13 @@ void Player_Script::OneStepBack() {
 }
 
 void Player_Script::StoleBall() {
+  // A dead ball waits for its restart: chased on, it would be pushed into the net, round it
+  // and through the boards.
+  if (inGame && inGame->state != PLAYING) {
+    FaceBall();
+    anim().play("rest");
+    return;
+  }
   kick::Vec3 target = BallPosition();
   if (rival_) {
     chasingFor_ = handled_ == STOLE_BALL ? chasingFor_ + delta_time() : 0.0f;

@@ -38,6 +38,7 @@ TEST_F(DefendingTest, TheChaserCutsTheCarrierOff) {
   Player_Script& chaser = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
   Player_Script& carrier = AddPlayer("U", "PlayerTeam1", {0, kFeet, 10});
   Begin();
+  inGame->state = PLAYING;
   Place(chaser, {0, kFeet, 0});
   chaser.set_state(P::STOLE_BALL);
   carrier.set_state(P::THROW_IN);

@@ -27,6 +27,7 @@ TEST_F(DifficultyTest, TheEasyChaserReactsLate) {
     Choose(d);
     Player_Script& c = AddPlayer(std::string("C") + to_string(d), "OponentTeam", {0, kFeet, 0});
     Begin();
+    inGame->state = PLAYING;
     Place(c, {0, kFeet, 0});
     PutBall({0, 0.52f, 15});
     c.set_state(P::STOLE_BALL);

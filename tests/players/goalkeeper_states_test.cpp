@@ -207,6 +207,20 @@ TEST_F(KeeperTest, GoOriginWalksBackToTheSpotAndThenWatchesTheBall) {
   }
 }
 
+// Sent back while facing straight away from his spot, he turns round (as an outfield player
+// does for a home straight behind him) rather than walking off up the pitch for ever.
+TEST_F(KeeperTest, FacingStraightAwayFromHisSpotHeTurnsRound) {
+  begin();
+  ball_object->transform().set_position({20, 0.52f, 10});
+  place_keeper(kSpot + Vec3{0, 0, 20}, 0);  // twenty out, facing up the pitch
+  keeper->state = K::GO_ORIGIN;
+  engine.step_frame();
+  EXPECT_NEAR(std::abs(yaw_between(kick::kForward, keeper_forward())), 100, 1e-3f);
+  for (int frame = 0; frame < 60 * 6 && keeper->state == K::GO_ORIGIN; ++frame) engine.step_frame();
+  EXPECT_EQ(keeper->state, K::RESTING);
+  EXPECT_LT(glm::distance(keeper_position(), kSpot), 1.1f);
+}
+
 TEST_F(KeeperTest, StandingOnTheSpotInGoOriginRestsWithoutSpinning) {
   begin();
   place_keeper(kSpot, 30);

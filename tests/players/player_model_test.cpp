@@ -99,6 +99,7 @@ TEST_P(StaminaFactorTest, ScalesTheRun) {
   Begin();
   Place(p, {0, kFeet, 0});
   PutBall({0, 0.52f, 30});
+  inGame->state = PLAYING;
   p.stamina = c.stamina;
   p.Speed = c.speed;
   p.set_state(P::STOLE_BALL);

@@ -530,6 +530,7 @@ TEST_F(PlayerStatesTest, JumpBackLastsItsClipAtFourUnitsASecond) {
 TEST_F(PlayerStatesTest, ChaserTurnsTowardTheBallAndRuns) {
   Player_Script& p = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
   Begin();
+  inGame->state = PLAYING;
   Place(p, {0, kFeet, 0});
   PutBall({10, kFeet, 10});
   p.set_state(P::STOLE_BALL);
@@ -547,11 +548,31 @@ TEST_F(PlayerStatesTest, ChaserTurnsTowardTheBallAndRuns) {
 TEST_F(PlayerStatesTest, ChaserWithTheBallStraightBehindDoesNotTurn) {
   Player_Script& p = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
   Begin();
+  inGame->state = PLAYING;
   Place(p, {0, kFeet, 0});
   PutBall({0, kFeet, -10});
   p.set_state(P::STOLE_BALL);
   Frames(10);
   EXPECT_NEAR(HeadingOf(p.transform()), 0, 1e-4f);
+}
+
+// A dead ball waits for its restart: the chaser stops and watches it rather than pushing it
+// on into the net or the boards.
+TEST_F(PlayerStatesTest, AChaserStandsOnceTheBallIsDead) {
+  Player_Script& p = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
+  Begin();
+  Place(p, {0, kFeet, 0});
+  PutBall({10, kFeet, 10});
+  p.set_state(P::STOLE_BALL);
+  for (InGameState dead : {GOAL, THROW_IN, CORNER}) {
+    SCOPED_TRACE(to_string(dead));
+    inGame->state = dead;
+    const Vec3 at = p.transform().position();
+    Frames(5);
+    ExpectVec(p.transform().position(), at);
+    EXPECT_NEAR(HeadingOf(p.transform()), 45, 1e-3f);
+    EXPECT_EQ(p.state, P::STOLE_BALL);
+  }
 }
 
 TEST_F(PlayerStatesTest, TackleSlidesAndSlowsToAStop) {

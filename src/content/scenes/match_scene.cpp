@@ -253,6 +253,8 @@ class MatchBuilder {
     // Spots the ball is put on are at its centre as it lies on the grass: put on one at
     // grass level, half of it would be in the ground and spring out.
     centre_ = &Object("CentreSpot", {0, kPitchY + kBallRadius, 0});
+    // What a keeper with the ball looks at, and walks on from: level with his feet.
+    middle_ = &Object("CentreOfThePitch", {0, kPitchY, 0});
   }
 
   void Referee() {
@@ -357,7 +359,7 @@ class MatchBuilder {
     auto& capsule = FigureBody(root);
     capsule.set_bounciness(kKeeperBounce);
     auto& keeper = root.add_component<GoalKeeper_Script>();
-    keeper.centro_campo = centre_;
+    keeper.centro_campo = middle_;
     keeper.sphere = sphere_;
     keeper.hand_bone = f.hand_R;
     keeper.capsuleCollider = &capsule;
@@ -819,6 +821,7 @@ class MatchBuilder {
   GameObject* stadium_ = nullptr;
   GameObject* highlighter_ = nullptr;
   GameObject* centre_ = nullptr;
+  GameObject* middle_ = nullptr;
   GameObject* camera_ = nullptr;
   GameObject* ball_ = nullptr;
   InGameState_Script* referee_ = nullptr;
