@@ -98,12 +98,6 @@ void Message(kick::Engine& engine, const std::string& text) {
   kick::Messages::of(engine).show(text, 1.0f, 1.0f);
 }
 
-// The states in which a keeper has the ball in his hands.
-bool Holds(MatchKeeper::GoalKeeper_State s) {
-  return s == MatchKeeper::GET_BALL_DOWN || s == MatchKeeper::UP_WITH_BALL ||
-         s == MatchKeeper::PASS_HAND;
-}
-
 void SetKeeperState(const ObjectRef& keeper, MatchKeeper::GoalKeeper_State next) {
   if (auto* k = keeper ? keeper->get_component<MatchKeeper>() : nullptr) k->set_state(next);
 }
@@ -313,9 +307,10 @@ void InGameState_Script::PrepareToKickOff() {
   auto place = [&](MatchPlayer* taker, MatchPlayer* receiver, kick::Vec3 offset) {
     if (!taker) return;
     kick::Transform& t = taker->transform();
-    t.set_position(spot + offset);
+    // On their feet beside the spot: the spot is where the ball's centre lies.
+    MoveFlat(t, spot + offset);
     LookFlat(t, spot);
-    if (receiver) receiver->transform().set_position(t.position() + 5.0f * t.forward());
+    if (receiver) MoveFlat(receiver->transform(), t.position() + 5.0f * t.forward());
     taker->set_state(MatchPlayer::KICK_OFFER);
     sphere->set_owner(&taker->game_object());
     kickOffTaker_ = taker;
@@ -328,7 +323,7 @@ void InGameState_Script::PrepareToKickOff() {
     // A keeper still holding the ball from the first half would take it back to his hands.
     for (const ObjectRef* k : {&keeper, &keeper_oponent}) {
       auto* gk = k->get() ? (*k)->get_component<MatchKeeper>() : nullptr;
-      if (gk && Holds(gk->current_state())) gk->set_state(MatchKeeper::GO_ORIGIN);
+      if (gk && gk->holds_ball()) gk->set_state(MatchKeeper::GO_ORIGIN);
     }
     LineUp();
   } else if (MatchPlayer* taker = kickOffTaker_.get()) {

@@ -324,6 +324,12 @@ TEST_F(MatchSceneTest, TeamsLineUpInTheirOwnHalvesFacingTheGoalTheyAttack) {
     EXPECT_LT(k->transform().forward().z * at.z, 0) << "a keeper faces up the pitch";
     EXPECT_TRUE(k->game_object().get_component<kick::RigidBody>()->is_kinematic());
   }
+  // Set up for the kick-off, the taker and his receiver stand on the grass like everyone
+  // else: the centre spot is where the ball's centre lies, not where feet go.
+  engine_.run_frames(3);
+  for (const char* tag : {"PlayerTeam1", "OponentTeam"})
+    for (GameObject* o : tagged(tag))
+      EXPECT_NEAR(o->transform().position().y, kPitchY, 1e-4f) << o->name();
 }
 
 TEST_F(MatchSceneTest, EachTeamsFiguresShareOneKitMaterialThatTheRefereeDresses) {
