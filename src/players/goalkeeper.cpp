@@ -1,25 +1,23 @@
 #include "players/goalkeeper.h"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 
-#include "match/ball_flight.h"
 #include "match/in_game_state.h"
 #include "match/sphere.h"
 #include "match/tags.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/required.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/rigid_body.h"
+#include "players/goalkeeper_parts.h"
 #include "players/rival_play.h"
 #include "progress/player_prefs_manager.h"
 
@@ -27,19 +25,13 @@ namespace game {
 
 namespace {
 
+using namespace keeper_parts;
+
 constexpr float kRunSpeed = 6.0f;
 constexpr float kTurnDegrees = 10.0f;     // per frame, per unit of steer
 constexpr float kArrivedDistance = 1.0f;  // local length at which the keeper is back on its spot
 constexpr float kBehindSteer = 10.0f;     // as an outfield player turns for a spot straight behind
-constexpr float kCatchHeight = 0.35f;     // local height below which a touching ball is gathered
 constexpr float kThrowRelease = 0.65f;    // clip time at which the throw leaves the hand
-constexpr float kDiveMoveUntil = 0.45f;   // clip time until which a dive carries the body sideways
-constexpr float kHighDiveSpeed = 7.0f;
-constexpr float kLowDiveSpeed = 4.0f;
-constexpr float kDiveAngle = 90.0f;
-constexpr float kDiveMinSpeed = 5.0f;
-// Radians to degrees as the dive rule has always counted them: slightly short of 180/pi.
-constexpr float kDegreesPerRadian = 57.0f;
 constexpr float kHoldMin = 2.0f;
 constexpr float kHoldMax = 5.0f;
 // Guarding: how far out of the goal he stands for a ball at a given distance, and how fast
@@ -52,63 +44,12 @@ constexpr float kGuardInsidePost = 0.6f;  // he stays this far inside a post's l
 constexpr float kGuardSpeed = 3.5f;
 constexpr float kGuardSettled = 0.3f;
 constexpr float kOpponentPace = 5.5f;  // an outfield player at full run
-// A dive: the ball's centre above his feet at which he goes up rather than down, and the
-// strip either side of his middle where he takes the ball standing.
-constexpr float kHighDiveFrom = 1.0f;
-constexpr float kStandingReach = 0.45f;
-// A block never sends the ball higher or faster than this.
-constexpr float kParryLift = 4.0f;
-constexpr float kParrySpeed = 14.0f;
-constexpr float kNewStrike = 8.0f;  // m/s: a change of the ball's flight he has to read anew
-constexpr float kShotPace = 10.0f;  // slower than this the ball is no shot to dive at
-// A ball passing this far outside the posts, or this far over the bar, he lets go.
-constexpr float kWideLetGo = 0.8f;
-constexpr float kOverLetGo = 0.5f;
-constexpr float kGoalHeight = 2.44f;
 
 constexpr const char* kRest = "goalkeeper_rest";
 constexpr const char* kRunning = "running";
 constexpr const char* kGetBallFront = "goalkeeper_get_ball_front";
 constexpr const char* kCatchBall = "goalkeeper_catch_ball";
 constexpr const char* kThrowOut = "goalkeeper_throw_out";
-constexpr const char* kLeftUp = "goalkeeper_clear_left_up";
-constexpr const char* kRightUp = "goalkeeper_clear_right_up";
-constexpr const char* kLeftDown = "goalkeeper_clear_left_down";
-constexpr const char* kRightDown = "goalkeeper_clear_right_down";
-
-struct Dive {
-  const char* clip;
-  float speed;  // along the keeper's right axis; negative goes left
-};
-
-const Dive* dive_of(GoalKeeper_Script::GoalKeeper_State state) {
-  static const Dive left_up{kLeftUp, -kHighDiveSpeed};
-  static const Dive right_up{kRightUp, kHighDiveSpeed};
-  static const Dive left_down{kLeftDown, -kLowDiveSpeed};
-  static const Dive right_down{kRightDown, kLowDiveSpeed};
-  switch (state) {
-    case GoalKeeper_Script::JUMP_LEFT:
-      return &left_up;
-    case GoalKeeper_Script::JUMP_RIGHT:
-      return &right_up;
-    case GoalKeeper_Script::JUMP_LEFT_DOWN:
-      return &left_down;
-    case GoalKeeper_Script::JUMP_RIGHT_DOWN:
-      return &right_down;
-    default:
-      return nullptr;
-  }
-}
-
-// The object a collider belongs to as a body: its rigid body's object when it has one.
-kick::GameObject& body_object(kick::Collider& c) {
-  kick::RigidBody* body = c.attached_rigid_body();
-  return body ? body->game_object() : c.game_object();
-}
-
-kick::RigidBody* ball_body(const Sphere& ball) {
-  return ball.game_object().get_component<kick::RigidBody>();
-}
 
 }  // namespace
 
@@ -134,11 +75,14 @@ void GoalKeeper_Script::start() {
                                                 : match_tags::kUserTeam);
   state = RESTING;
   kick::Animation& a = anim();
-  for (const char* clip : {kRunning, kRightUp, kLeftUp, kRightDown, kLeftDown})
-    a.set_speed(clip, 1.0f);
+  a.set_speed(kRunning, 1.0f);
+  for (GoalKeeper_State dive : {JUMP_RIGHT, JUMP_LEFT, JUMP_RIGHT_DOWN, JUMP_LEFT_DOWN})
+    a.set_speed(dive_of(dive)->clip, 1.0f);
 }
 
 namespace {
+
+using namespace keeper_parts;
 
 // Steer = local x over the full local length of the target; zero on top of it.
 float steer_toward(const kick::Transform& t, kick::Vec3 target, float* local_length = nullptr) {
@@ -237,7 +181,7 @@ void GoalKeeper_Script::ReturnToGoal() {
 
 void GoalKeeper_Script::LeftTheArea() {
   // Out there only for a ball that is his; a dive ends where it ends and he judges then.
-  if (state >= JUMP_LEFT && state <= JUMP_RIGHT_DOWN) return;
+  if (diving(state)) return;
   if (state == STOLE_BALL && sphere && BallIsHis(sphere->transform().position())) return;
   if (state == RESTING || state == STOLE_BALL) state = GO_ORIGIN;
 }
@@ -352,26 +296,6 @@ void GoalKeeper_Script::frame_step() {
   }
 }
 
-void GoalKeeper_Script::LieDown(bool low) {
-  kick::CapsuleCollider* capsule = capsuleCollider.get();
-  if (!capsule) return;
-  capsule->set_direction(kick::CapsuleCollider::kAxisX);
-  std::optional<kick::Vec3> centre = low ? diveBodyLow : diveBodyHigh;
-  // Stretched out at the height the ball will come, between his lowest and highest dives.
-  if (centre && diveHeight_ && diveBodyLow && diveBodyHigh)
-    centre->y = std::clamp(*diveHeight_, diveBodyLow->y, diveBodyHigh->y);
-  if (centre) capsule->set_center(*centre);
-  if (diveBodyLength > 0) capsule->set_height(diveBodyLength);
-}
-
-void GoalKeeper_Script::StandUp() {
-  kick::CapsuleCollider* capsule = capsuleCollider.get();
-  if (!capsule) return;
-  capsule->set_direction(kick::CapsuleCollider::kAxisY);
-  if (diveBodyHigh || diveBodyLow) capsule->set_center(standingCentre_);
-  if (diveBodyLength > 0) capsule->set_height(standingHeight_);
-}
-
 void GoalKeeper_Script::Gather(Sphere& ball) {
   ball.set_owner(nullptr);
   // In his hands the ball is his alone: held still, it meets no one's boots.
@@ -382,17 +306,6 @@ void GoalKeeper_Script::Gather(Sphere& ball) {
   if (hand_bone) glue_to_hand(ball, *hand_bone);
   anim().play(kGetBallFront);
   state = GET_BALL_DOWN;
-}
-
-void GoalKeeper_Script::Parry(const kick::Contact& contact) {
-  kick::RigidBody* body = contact.body;
-  if (!body || body->is_kinematic()) return;
-  // Lying across the ball's way, the body's round top would send a shot straight up.
-  kick::Vec3 v = body->velocity();
-  v.y = std::min(v.y, kParryLift);
-  const float speed = glm::length(v);
-  if (speed > kParrySpeed) v *= kParrySpeed / speed;
-  body->set_velocity(v);
 }
 
 void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
@@ -408,116 +321,15 @@ void GoalKeeper_Script::contact_stay(const kick::Contact& contact) {
   const kick::RigidBody* body = contact.body;
   const float speed = body ? glm::length(body->velocity()) : 0.0f;
   const float height = transform().inverse_transform_point(other.transform().position()).y;
-  const bool diving = state >= JUMP_LEFT && state <= JUMP_RIGHT_DOWN;
+  const bool in_dive = diving(state);
   // A dive's touch is a touch: a parry behind his line is a corner.
   ref->BallTouchedBy(game_object());
-  const bool gathers = diving ? speed < kHoldInDive : height < kCatchReach;
+  const bool gathers = in_dive ? speed < kHoldInDive : height < kCatchReach;
   ref->KeeperReached(game_object(), gathers);
   if (gathers && ball)
     Gather(*ball);
-  else if (diving)
+  else if (in_dive)
     Parry(contact);
-}
-
-void GoalKeeper_Script::WatchTheBall(Sphere& ball) {
-  kick::RigidBody* body = ball_body(ball);
-  if (!body) return;
-  const kick::Vec3 v = body->is_kinematic() ? kick::Vec3{0} : body->velocity();
-  if (glm::length(v - lastBallVelocity_) > kNewStrike) struckAt_ = engine().time().time();
-  lastBallVelocity_ = v;
-  // Standing, walking or running out, he watches for a shot; once down he is committed.
-  if (state != RESTING && state != GO_ORIGIN && state != STOLE_BALL) return;
-  if (!Playing() || ball.owner || glm::length(v) < kShotPace) return;
-  JudgeShot(*body, false, false);
-}
-
-bool GoalKeeper_Script::JudgeShot(kick::RigidBody& body, bool left_hint, bool low_hint) {
-  const kick::Transform& k = transform();
-  const kick::Vec3 facing = k.forward();
-  const kick::Vec3 velocity = body.velocity();
-  // Rounding must not push a ball flying straight at the keeper outside acos's range.
-  const float cosine = std::clamp(glm::dot(facing, kick::normalized(velocity)), -1.0f, 1.0f);
-  const float angle = std::acos(cosine) * kDegreesPerRadian;
-  const float speed = glm::length(velocity);
-  if (!(angle > kDiveAngle && speed > kDiveMinSpeed && !body.is_kinematic())) return false;
-  bool left = left_hint, low = low_hint;
-  float sideways = 1e9f;  // as far as the dive carries him
-  std::optional<float> height;
-  const kick::GameObject& ball = body.game_object();
-  const auto* shape = ball.get_component<kick::Collider>();
-  const float radius = shape ? shape->bounds().size.y / 2 : 0.22f;
-  const auto crossing = ball_flight::CrossPlane(
-      {ball.transform().position(), velocity, body.drag(), k.position().y + radius}, k.position(),
-      facing);
-  // A strike he has not read yet: he needs a share of its flight to see where it goes
-  // (a shot from far out is read late), never less than a moment nor more than kReadShot.
-  const double since = engine().time().time() - struckAt_;
-  const float needed = crossing
-                           ? std::clamp(kReadShare * static_cast<float>(since + crossing->after),
-                                        kReadLeast, kReadShot)
-                           : kReadShot;
-  if (since < needed) return false;
-  if (crossing) {
-    // Where it passes him decides: the height it will have then (a shot dipping under a
-    // high dive goes in), the side, and how far across he has to go.
-    const kick::Vec3 local = k.inverse_transform_point(crossing->at);
-    if (std::abs(local.x) < kStandingReach) return false;  // at him: he takes it standing
-    const kick::Vec3 line = goalCentre.value_or(initial_Position);
-    if (const auto at_line = ball_flight::CrossPlane(
-            {ball.transform().position(), velocity, body.drag(), k.position().y + radius}, line,
-            kick::normalized(kick::Vec3{0, 0, -line.z}));
-        at_line && (std::abs(at_line->at.x - line.x) > goalHalfWidth + kWideLetGo ||
-                    at_line->at.y - line.y > kGoalHeight + kOverLetGo))
-      return false;  // going wide or over: he lets it go
-    left = local.x < 0;
-    low = local.y < kHighDiveFrom;
-    sideways = std::abs(local.x);
-    height = local.y;
-  }
-  using K = GoalKeeper_Script;
-  StartDive(
-      left ? (low ? K::JUMP_LEFT_DOWN : K::JUMP_LEFT) : (low ? K::JUMP_RIGHT_DOWN : K::JUMP_RIGHT),
-      sideways, height);
-  return true;
-}
-
-void GoalKeeper_Script::StartDive(GoalKeeper_State next, float sideways,
-                                  std::optional<float> height) {
-  // Already in that dive: one ball passes through both volumes of a side.
-  if (state == next) return;
-  state = next;
-  diveLeft_ = diveReach > 0 ? std::min(sideways, diveReach) : sideways;
-  diveHeight_ = height;
-  anim().play(dive_of(next)->clip);
-  if (next == JUMP_LEFT || next == JUMP_RIGHT)
-    kick::log_debug(next == JUMP_LEFT ? "Left" : "Right");
-}
-
-bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script& keeper,
-               bool low) {
-  kick::GameObject& other = body_object(ball);
-  if (!other.compare_tag(match_tags::kBall)) return false;
-  kick::RigidBody* body = ball.attached_rigid_body();
-  if (!body) body = other.get_component<kick::RigidBody>();
-  if (low) {
-    const kick::Vec3 velocity = body ? body->velocity() : kick::Vec3{0};
-    const float cosine =
-        std::clamp(glm::dot(keeper.transform().forward(), kick::normalized(velocity)), -1.0f, 1.0f);
-    kick::log_debug(fmt::format("det {} speed {}", std::acos(cosine) * kDegreesPerRadian,
-                                glm::length(velocity)));
-  }
-  if (!body) return false;
-  const bool left = volume.compare_tag(match_tags::kDiveLeft);
-  if (!left && !volume.compare_tag(match_tags::kDiveRight)) return false;
-  return keeper.JudgeShot(*body, left, low);
-}
-
-void GoalKeeperJump::trigger_enter(kick::Collider& other) {
-  if (GoalKeeper_Script* keeper = goalKeeper.get()) DiveCheck(other, game_object(), *keeper, false);
-}
-
-void GoalKeeperJump_Down::trigger_enter(kick::Collider& other) {
-  if (GoalKeeper_Script* keeper = goalKeeper.get()) DiveCheck(other, game_object(), *keeper, true);
 }
 
 }  // namespace game
