@@ -1,6 +1,5 @@
 #include "players/goalkeeper.h"
 
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
