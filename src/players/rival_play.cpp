@@ -20,6 +20,7 @@ const RivalPlay& RivalPlayFor(Difficulty difficulty) {
   }();
   static const RivalPlay hard = [] {
     RivalPlay p;
+    p.reaction = 0;
     p.shootFromNearest = 9;
     p.dodge = 1.1f;
     p.chaseLead = 0.8f;

@@ -9,7 +9,7 @@
 namespace game {
 
 struct RivalPlay {
-  float reaction = 0;  // seconds a player sent after the ball stands before running
+  float reaction = 0.05f;  // seconds a player sent after the ball stands before running
   // The chaser runs this share of the way from the ball to where he can meet it (1: right
   // there, cutting the carrier off).
   float chaseLead = 0.6f;

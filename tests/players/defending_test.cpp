@@ -35,6 +35,7 @@ class DefendingTest : public PlayerFixture {
 
 // From the side, the chaser runs to where the carrier is going, not to where he is.
 TEST_F(DefendingTest, TheChaserCutsTheCarrierOff) {
+  PlayerPrefsManager::SetDifficulty(Difficulty::Hard);  // off at once, no moment's reaction
   Player_Script& chaser = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
   Player_Script& carrier = AddPlayer("U", "PlayerTeam1", {0, kFeet, 10});
   Begin();

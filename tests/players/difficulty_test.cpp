@@ -19,8 +19,8 @@ class DifficultyTest : public PlayerFixture {
   void Choose(Difficulty d) { PlayerPrefsManager::SetDifficulty(d); }
 };
 
-// On Easy the computer's chaser stands a moment before he goes after the ball; on Normal
-// he runs at once.
+// On Easy the computer's chaser stands a moment longer before he goes after the ball than
+// on Normal.
 TEST_F(DifficultyTest, TheEasyChaserReactsLate) {
   for (Difficulty d : {Difficulty::Normal, Difficulty::Easy}) {
     SCOPED_TRACE(to_string(d));

@@ -95,6 +95,7 @@ class StaminaFactorTest : public PlayerFixture, public ::testing::WithParamInter
 
 TEST_P(StaminaFactorTest, ScalesTheRun) {
   const FactorCase c = GetParam();
+  PlayerPrefsManager::SetDifficulty(Difficulty::Hard);  // a chaser off at once
   Player_Script& p = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
   Begin();
   Place(p, {0, kFeet, 0});
@@ -106,7 +107,7 @@ TEST_P(StaminaFactorTest, ScalesTheRun) {
   engine.step_frame();
   // Recovery comes first in the frame, so the factor is read at stamina + 2/60.
   EXPECT_NEAR(p.StaminaFactor(), c.factor, 1e-3f);
-  const float chase = RivalPlayFor(Difficulty::Normal).chaseSpeed;
+  const float chase = RivalPlayFor(Difficulty::Hard).chaseSpeed;
   EXPECT_NEAR(p.transform().position().z, chase * c.factor * c.speed * kDt, 1e-4f);
 }
 

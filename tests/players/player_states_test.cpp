@@ -527,7 +527,9 @@ TEST_F(PlayerStatesTest, JumpBackLastsItsClipAtFourUnitsASecond) {
   EXPECT_NEAR(p.transform().position().z, -20 * 4 * kDt, 1e-4f);
 }
 
+// The chaser's own moves, on Hard where he goes without a moment's reaction.
 TEST_F(PlayerStatesTest, ChaserTurnsTowardTheBallAndRuns) {
+  PlayerPrefsManager::SetDifficulty(Difficulty::Hard);
   Player_Script& p = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
   Begin();
   inGame->state = PLAYING;
@@ -537,7 +539,7 @@ TEST_F(PlayerStatesTest, ChaserTurnsTowardTheBallAndRuns) {
   engine.step_frame();
   const float turn = 20 * std::sqrt(0.5f);
   EXPECT_NEAR(HeadingOf(p.transform()), turn, 1e-3f);
-  const float step = RivalPlayFor(Difficulty::Normal).chaseSpeed * kDt;
+  const float step = RivalPlayFor(Difficulty::Hard).chaseSpeed * kDt;
   ExpectVec(p.transform().position(),
             {std::sin(glm::radians(turn)) * step, kFeet, std::cos(glm::radians(turn)) * step},
             1e-5f);
@@ -546,6 +548,7 @@ TEST_F(PlayerStatesTest, ChaserTurnsTowardTheBallAndRuns) {
 }
 
 TEST_F(PlayerStatesTest, ChaserWithTheBallStraightBehindDoesNotTurn) {
+  PlayerPrefsManager::SetDifficulty(Difficulty::Hard);
   Player_Script& p = AddPlayer("C", "OponentTeam", {0, kFeet, 0});
   Begin();
   inGame->state = PLAYING;
