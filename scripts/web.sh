@@ -256,7 +256,15 @@ page_test() {
   fi
   python3 scripts/web_serve.py "$BUILD/site" 0 >"$server_log" 2>&1 &
   local server=$!
-  for _ in $(seq 50); do grep -q '^PORT' "$server_log" && break; sleep 0.1; done
+  local deadline=$((SECONDS + 30))
+  until grep -q '^PORT' "$server_log"; do
+    if ! kill -0 "$server" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "web: the page's server said no port within 30 s: $(cat "$server_log")"
+      kill "$server" 2>/dev/null || true
+      return 1
+    fi
+    sleep 0.1
+  done
   port=$(sed -n 's/^PORT //p' "$server_log")
   say "the page test at http://127.0.0.1:$port/ (screenshots in $out)"
   local rc=0
