@@ -23,6 +23,9 @@ PACKAGES=(
   xvfb xdotool imagemagick sox sqlite3 python3
   # the crash test kills the game at each of its writes through strace's fault injection
   strace
+  # the Debian package (scripts/package.sh) and its test: the dependency list, the
+  # validators of the desktop entry and the metainfo, lintian
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()
