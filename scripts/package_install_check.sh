@@ -66,21 +66,9 @@ check "kickabout is /usr/games/kickabout" test "$(command -v kickabout)" = /usr/
 check "kickabout --version says $version" test "$(kickabout --version)" = "kickabout $version"
 check "kickabout sim --matches 2 plays two matches" kickabout sim --matches 2
 
-# A free display: other runs may hold some, so pick at random and let Xvfb say if it is taken.
-for attempt in $(seq 1 20); do
-  n=$((99 + RANDOM % 900))
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do
-    if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then break 2; fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "install check: could not start Xvfb on a free display" >&2; exit 1; }
+. "$(dirname "$0")/xvfb_display.sh"
+start_xvfb 1920x1080x24 "$scratch/xvfb.log" || { echo "install check: $xvfb_error" >&2; exit 1; }
+n=${DISPLAY#:}
 
 # The first start names the team; the main menu, then a friendly's kick-off.
 printf '40 text PACKAGE\n44 click OkButton\n220 click PlayButton\n260 click StartButton\n' \
