@@ -191,7 +191,9 @@ game() {
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web-toolchain.cmake" -DKICKABOUT_BENCH=OFF \
     -DKICKABOUT_TESTS="${WEB_TESTS:-ON}" >"$BUILD/configure.log" 2>&1 ||
     { tail -n 40 "$BUILD/configure.log"; exit 1; }
-  cmake --build "$BUILD" -j "$JOBS" "$@"
+  # Said outright: a function called in an && list runs without set -e, and a program that
+  # did not build would simply be missing from the test run.
+  cmake --build "$BUILD" -j "$JOBS" "$@" || { say "the build failed"; exit 1; }
   say "game built in $(elapsed "$started")"
 }
 

@@ -2,7 +2,9 @@
 // device's output while the engine runs in real time, and sox measures the recording.
 
 #include <AL/alc.h>
-#include <AL/alext.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>  // OpenAL Soft's device clock (the browser's OpenAL has none)
+#endif
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -46,12 +48,16 @@ std::string read(const fs::path& path) {
 // Where the device's output stands, in seconds since it opened: the place in the recording
 // that a sound started now begins at, however late a loaded machine made the call.
 double device_seconds() {
+#ifndef ALC_DEVICE_CLOCK_SOFT
+  return 0;  // only the wave writer's runs need it, and they run on the desktop alone
+#else
   ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
   auto get = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
       device ? alcGetProcAddress(device, "alcGetInteger64vSOFT") : nullptr);
   ALCint64SOFT clock = 0;
   if (get) get(device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
   return static_cast<double>(clock) * 1e-9;
+#endif
 }
 
 // The child's notes of where each sound started, "name seconds" a line.
