@@ -38,8 +38,8 @@ fail() {
   exit 1
 }
 
-. "$(dirname "$0")/xvfb_display.sh"
-start_xvfb 1280x720x24 "$out/xvfb.log" || fail "$xvfb_error"
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb "$out/xvfb.log" || fail "$xvfb_error"
 
 run() {  # NAME DATA_DIR SEED FRAMES SCRIPT [MORE OPTIONS...]
   local name=$1 data=$2 seed=$3 frames=$4 script=$5

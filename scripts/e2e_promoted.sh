@@ -34,8 +34,8 @@ fail() {
   exit 1
 }
 
-. "$(dirname "$0")/xvfb_display.sh"
-start_xvfb 1280x720x24 "$out/xvfb.log" || fail "$xvfb_error"
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb "$out/xvfb.log" || fail "$xvfb_error"
 
 # The feed's server lives as long as its standard input stays open.
 mkfifo "$work/server.in"

@@ -44,8 +44,8 @@ fail() {
   exit 1
 }
 
-. "$(dirname "$0")/xvfb_display.sh"
-start_xvfb 1280x720x24 "$out/xvfb.log" || fail "$xvfb_error"
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb "$out/xvfb.log" || fail "$xvfb_error"
 echo "e2e: Xvfb on $DISPLAY"
 
 # The game's frame clock: a scripted click on a name nobody has is skipped with a log line

@@ -66,15 +66,15 @@ check "kickabout is /usr/games/kickabout" test "$(command -v kickabout)" = /usr/
 check "kickabout --version says $version" test "$(kickabout --version)" = "kickabout $version"
 check "kickabout sim --matches 2 plays two matches" kickabout sim --matches 2
 
-. "$(dirname "$0")/xvfb_display.sh"
-start_xvfb 1920x1080x24 "$scratch/xvfb.log" || { echo "install check: $xvfb_error" >&2; exit 1; }
-n=${DISPLAY#:}
+. scripts/xvfb.sh  # the working directory is the repository
+start_xvfb "$scratch/xvfb.log" 1920x1080x24 ||
+  { echo "install check: $xvfb_error" >&2; exit 1; }
 
 # The first start names the team; the main menu, then a friendly's kick-off.
 printf '40 text PACKAGE\n44 click OkButton\n220 click PlayButton\n260 click StartButton\n' \
   >"$scratch/menus.txt"
 play() {
-  DISPLAY=":$n" kickabout --window 1280x720 --seed 5 --script "$scratch/menus.txt" \
+  kickabout --window 1280x720 --seed 5 --script "$scratch/menus.txt" \
     --screenshot "200:$out/main-menu.png" --screenshot "900:$out/match.png" --frames 910
 }
 check "the game plays from the installed files under Xvfb" play

@@ -10,7 +10,7 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libstb-dev
   libbullet-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libtweeny-dev libcli11-dev libfmt-dev
+  nlohmann-json3-dev libcli11-dev libfmt-dev
   # software GL for machines without a GPU (and for the offscreen tests)
   libgl1-mesa-dri libegl-mesa0
   # fonts

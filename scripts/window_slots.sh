@@ -28,8 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. "$(dirname "$0")/xvfb_display.sh"
-start_xvfb 1280x720x24 "$out/xvfb.log" || { echo "window_slots: $xvfb_error"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb "$out/xvfb.log" || { echo "window_slots: $xvfb_error"; exit 1; }
 
 # The first run names the team, then PLAY and a friendly's START; the loading screen takes
 # about four seconds more. The run ends `seconds` of play after that.

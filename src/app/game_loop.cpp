@@ -44,6 +44,8 @@
 #include "window/sdl_url_opener.h"
 #include "window/sdl_window.h"
 
+using namespace game;
+
 namespace kick::app {
 using namespace kick::window;
 namespace {

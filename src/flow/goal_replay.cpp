@@ -19,6 +19,8 @@
 #include "platform/ui/text.h"
 #include "progress/constants.h"
 
+namespace game {
+
 namespace {
 
 constexpr double kFramesPerSecond = 60.0;
@@ -311,3 +313,5 @@ bool GoalReplay::AnyInput() const {
     if (touch.phase == kick::TouchPhase::Began) return true;
   return false;
 }
+
+}  // namespace game

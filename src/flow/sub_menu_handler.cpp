@@ -1,9 +1,10 @@
 #include "flow/sub_menu_handler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/ads_hooks.h"
 #include "ads/ads_manager.h"
 #include "audio/audio_manager.h"
-#include "flow/game_manager.h"
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -12,6 +13,8 @@
 #include "progress/constants.h"
 #include "progress/game_settings.h"
 #include "progress/progression.h"
+
+namespace game {
 
 namespace {
 
@@ -101,7 +104,7 @@ void SubMenuHandler::NextButton() {
 
 void SubMenuHandler::ResumeButton() {
   engine().time().set_time_scale(1);
-  if (auto* manager = GameManager::instance.get()) manager->ShowEveryThing();
+  if (on_resume) on_resume();
   Close();
   AdsHooks::Request("ShowBanner");
 }
@@ -135,3 +138,5 @@ void SubMenuHandler::OnIconClick() {
 void SubMenuHandler::Close() {
   engine().destroy(transform().root().game_object());
 }
+
+}  // namespace game

@@ -3,6 +3,7 @@
 // rating prompt. The result screen decides the winner, moves the cup on and
 // stores the score.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -13,6 +14,8 @@ class GameObject;
 class Text;
 class Image;
 }  // namespace kick
+
+namespace game {
 
 class SubMenuHandler : public kick::Behaviour {
  public:
@@ -37,7 +40,11 @@ class SubMenuHandler : public kick::Behaviour {
   kick::Ref<kick::GameObject> rateUSStarParent;  // stars shown after Like
   kick::Ref<kick::GameObject> iconAdsButton;     // promoted-game button
   std::string currentGamePackageName;            // package id on iconAdsButton
+  // What resuming gives back to the match (its HUD): set by whoever paused it.
+  std::function<void()> on_resume;
 
  private:
   void Close();  // destroys this screen's root at the end of the frame
 };
+
+}  // namespace game

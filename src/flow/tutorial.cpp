@@ -9,6 +9,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<TutorialManager> TutorialManager::instance;
 const RunState::Reset kForgetTutorial([] { TutorialManager::instance.reset(); });
 
@@ -103,3 +105,5 @@ void TutorialFingerMove::start() {
                                        {"looptype", kick::LoopType::pingPong},
                                        {"easetype", kick::EaseType::easeInOutSine}});
 }
+
+}  // namespace game

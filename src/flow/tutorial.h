@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -14,6 +14,8 @@ namespace kick {
 class GameObject;
 class Text;
 }  // namespace kick
+
+namespace game {
 
 class TutorialManager : public kick::Behaviour {
  public:
@@ -40,7 +42,7 @@ class TutorialManager : public kick::Behaviour {
   std::vector<kick::Ref<kick::GameObject>> Pointers;
 
  private:
-  void FollowTheHud();    // listens to the HUD's buttons and stick
+  void FollowTheHud();     // listens to the HUD's buttons and stick
   void FollowTheDevice();  // the words and the marker of the device in use
   void ShowWithTheHud();   // on screen only while the controls it points at are
 
@@ -57,3 +59,5 @@ class TutorialFingerMove : public kick::Behaviour {
   kick::Vec3 position{0};  // only y is used: the local height the finger moves to
   float Time = 0.6f;       // seconds of one stroke
 };
+
+}  // namespace game

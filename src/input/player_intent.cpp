@@ -1,7 +1,9 @@
 #include "input/player_intent.h"
 
 #include "input/virtual_input.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
+
+namespace game {
 
 PlayerIntent ReadIntent(const kick::Input& input, const ButtonRelays& relays, bool stick_held) {
   PlayerIntent intent;
@@ -14,3 +16,5 @@ PlayerIntent ReadIntent(const kick::Input& input, const ButtonRelays& relays, bo
   intent.shoot = input.key_up(kick::Key::LeftControl) || relays.shoot_released;
   return intent;
 }
+
+}  // namespace game

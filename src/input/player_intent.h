@@ -1,13 +1,19 @@
 #pragma once
+
+namespace game {
 // The seam between the devices and the match. Every control (the on-screen stick and
 // buttons, the keys, a gamepad, the simulator's autoplayer) ends up in the named axes, the
 // keys or the Pass/Shoot buttons' relays; this is where one frame of them becomes what the
 // user asks of the controlled player. The ball reads it once a frame and the players read
 // the ball.
 
+}  // namespace game
+
 namespace kick {
 class Input;
 }
+
+namespace game {
 
 struct PlayerIntent {
   float horizontal = 0;         // steering, -1..1 across the view
@@ -34,3 +40,5 @@ class ButtonRelayTarget {
 
 // This frame's intent. While a tap on a team-mate aims a pass, the stick is not read.
 PlayerIntent ReadIntent(const kick::Input& input, const ButtonRelays& relays, bool stick_held);
+
+}  // namespace game

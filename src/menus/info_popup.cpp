@@ -1,19 +1,28 @@
 #include "menus/info_popup.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<InfoPopup> InfoPopup::instance;
 const RunState::Reset kForgetPopup([] { InfoPopup::instance.reset(); });
 
 void InfoPopup::awake() {
   instance = this;
+  kick::Messages::of(engine()).set_board(*this);
   engine().keep_across_loads(game_object());
   if (messageSystemCanvasGroup) messageSystemCanvasGroup->alpha = 0;
   if (countDownCanvasGrounp) countDownCanvasGrounp->alpha = 0;
+}
+
+void InfoPopup::on_destroy() {
+  kick::Messages::of(engine()).clear_board(*this);
 }
 
 void InfoPopup::SetText(const std::string& message) {
@@ -135,3 +144,5 @@ void InfoPopup::ShowPanel(float duration, float fadeTime) {
           },
       .owner = owner});
 }
+
+}  // namespace game

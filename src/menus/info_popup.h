@@ -8,6 +8,7 @@
 #include "platform/animation/value_motion.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/ui/messages.h"
 
 namespace kick {
 class CanvasGroup;
@@ -15,7 +16,9 @@ class Text;
 class RectTransform;
 }  // namespace kick
 
-class InfoPopup : public kick::Behaviour {
+namespace game {
+
+class InfoPopup : public kick::Behaviour, public kick::MessageBoard {
  public:
   static constexpr float kEnterX = 200.0f;  // where a message comes in from
   static constexpr float kHoldX = 30.0f;    // where it has arrived once faded in
@@ -25,11 +28,17 @@ class InfoPopup : public kick::Behaviour {
   static kick::Ref<InfoPopup> instance;
 
   void awake() override;
+  void on_destroy() override;
 
   void ShowMessage(const std::string& message, float duration, float fadeTime);
   void ShowCountdown(const std::string& message, float duration, float fadeTime);
   // Takes a message off the screen at once (a screen over the match covers what it said).
   void Dismiss();
+
+  void show_line(const std::string& text, float seconds, float fade_seconds) override {
+    ShowMessage(text, seconds, fade_seconds);
+  }
+  void take_down() override { Dismiss(); }
 
   kick::Ref<kick::CanvasGroup> messageSystemCanvasGroup;  // the message panel
   kick::Ref<kick::Text> messagesText;                     // the message
@@ -45,3 +54,5 @@ class InfoPopup : public kick::Behaviour {
   void SetText(const std::string& message);
   void SetPanelX(float x);
 };
+
+}  // namespace game

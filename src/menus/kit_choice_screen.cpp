@@ -3,6 +3,8 @@
 #include "menus/menu_actions.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 void KitChoiceScreen::Cover(kick::GameObject& screen) {
   covered = &screen;
   screen.set_active(false);
@@ -19,3 +21,5 @@ void KitChoiceScreen::Close() {
 void KitChoiceScreen::on_destroy() {
   if (kick::GameObject* w = world.get()) engine().destroy(*w);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ namespace kick {
 class GameObject;
 }
 
+namespace game {
+
 class KitChoiceScreen : public kick::Behaviour, public kick::BackHandler {
  public:
   void on_destroy() override;
@@ -25,3 +27,5 @@ class KitChoiceScreen : public kick::Behaviour, public kick::BackHandler {
  private:
   bool closed_ = false;
 };
+
+}  // namespace game

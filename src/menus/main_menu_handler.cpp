@@ -15,6 +15,8 @@
 #include "progress/progression.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<MainMenuHandler> MainMenuHandler::instance;
 bool MainMenuHandler::DropDownOpen = false;
 const RunState::Reset kForgetMainMenu([] {
@@ -27,9 +29,12 @@ namespace {
 // The difficulty's caption on the settings drop-down.
 const char* DifficultyCaption(Difficulty d) {
   switch (d) {
-    case Difficulty::Easy: return "EASY";
-    case Difficulty::Hard: return "HARD";
-    case Difficulty::Normal: break;
+    case Difficulty::Easy:
+      return "EASY";
+    case Difficulty::Hard:
+      return "HARD";
+    case Difficulty::Normal:
+      break;
   }
   return "NORMAL";
 }
@@ -85,7 +90,8 @@ void MainMenuHandler::ShowSwitch(kick::GameObject* button, bool on,
 }
 
 void MainMenuHandler::ShowDifficulty() {
-  if (difficultyLabel) difficultyLabel->text = DifficultyCaption(PlayerPrefsManager::GetDifficulty());
+  if (difficultyLabel)
+    difficultyLabel->text = DifficultyCaption(PlayerPrefsManager::GetDifficulty());
 }
 
 bool MainMenuHandler::Leave() {
@@ -222,3 +228,5 @@ void QuitMenuHandler::OnIconClick(int i) {
                                    &currentGamePackageName3};
   if (i >= 1 && i <= 3) menus::OpenStorePage(engine(), *packages[i - 1]);
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@ namespace kick {
 struct Material;
 }
 
+namespace game {
+
 class ShieldMenu : public kick::Behaviour {
  public:
   std::string nameTeam;  // the kit colour this shield stands for
@@ -39,3 +41,5 @@ class SetShield : public kick::Behaviour {
 
   std::string localOrVisiting;  // the key whose colour the image shows
 };
+
+}  // namespace game

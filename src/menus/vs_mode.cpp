@@ -8,6 +8,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<VsMode> VsMode::instance;
 const RunState::Reset kForgetVsMode([] { VsMode::instance.reset(); });
 
@@ -29,3 +31,5 @@ void VsMode::BackToMainMenu() {
 void MainMenuListner::DemoScene() {
   engine().load_scene(1);
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 namespace progression {
 
 inline constexpr int kVsMode = 0;
@@ -97,3 +99,5 @@ bool SelectLevel(int level);
 void PrepareReturnToMenu();
 
 }  // namespace progression
+
+}  // namespace game

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "window/key_bindings.h"
 
 struct SDL_Window;
@@ -78,8 +78,8 @@ class SdlInput : public InputSource {
   Vec2 mouse_pixels(int x, int y, const Screen& screen) const;
   void lose_focus(Input& input);
 
-  SDL_Window* window_;              // for the mouse's scale to pixels; may be null
-  std::vector<KeyRoute> keys_;      // the keyboard's keys and what they press
+  SDL_Window* window_;          // for the mouse's scale to pixels; may be null
+  std::vector<KeyRoute> keys_;  // the keyboard's keys and what they press
   SDL_Scancode fullscreen_key_ = SDL_SCANCODE_F11;
   Holds keyboard_{};                // which keyboard keys hold each engine key
   std::map<int, Pad> pads_;         // by joystick instance id

@@ -12,12 +12,14 @@
 
 #include "ads/ads_hooks.h"
 #include "content/content.h"
-#include "content/match_screens.h"
+#include "content/screens/match_screens.h"
 #include "platform/core/engine.h"
 #include "platform/store/prefs_store.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
+
+namespace game {
 
 class FlowTest : public ::testing::Test {
  public:
@@ -72,3 +74,5 @@ class FlowTest : public ::testing::Test {
   std::vector<std::string> ads;
   kick::Engine engine;  // last, so it goes first and its destroy steps still see the rest
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 struct PopupTest : ::testing::Test {
@@ -24,7 +26,10 @@ struct PopupTest : ::testing::Test {
   }
   float alpha() const { return popup->messageSystemCanvasGroup->alpha; }
   float x() const {
-    return popup->messageSystemCanvasGroup->game_object().get_component<kick::RectTransform>()->anchored_position().x;
+    return popup->messageSystemCanvasGroup->game_object()
+        .get_component<kick::RectTransform>()
+        ->anchored_position()
+        .x;
   }
   float bar_scale_x() const { return popup->countdownProgress->transform().local_scale().x; }
   void seconds(double s) { engine.run_frames(static_cast<int>(s * 60 + 0.5)); }
@@ -124,7 +129,8 @@ TEST_F(PopupTest, ToastIsPlacedAtItsEdgeAndRemovedAfterItsTime) {
     EXPECT_EQ(panel->anchor_min, kick::Vec2(0.5f, c.anchor_y));
     EXPECT_EQ(panel->anchor_max, kick::Vec2(0.5f, c.anchor_y));
     EXPECT_FLOAT_EQ(panel->anchored_position().y, c.position_y);
-    EXPECT_EQ(toast->child(0)->child(0)->child(0)->get_component<kick::Text>()->text, "AD Not Available");
+    EXPECT_EQ(toast->child(0)->child(0)->child(0)->get_component<kick::Text>()->text,
+              "AD Not Available");
     engine.run_frames(c.frames - 1);
     EXPECT_TRUE(ref) << c.frames;
     engine.step_frame();
@@ -144,3 +150,5 @@ TEST_F(PopupTest, ToastsOverlap) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -2,13 +2,14 @@
 // the buttons by the names of their actions, the level and country buttons, the parts the
 // level screen reads by position.
 
+#include "content/screens/menu_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "content/content.h"
-#include "content/menu_screens.h"
 #include "flow_fixture.h"
 #include "menus/level_selection.h"
 #include "menus/screens.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/input_field.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
+
+namespace game {
 
 namespace {
 
@@ -37,14 +40,16 @@ TEST_F(MenuScreens, EveryScreenHasItsButtonsByTheNamesOfTheirActions) {
   PlayerPrefsManager::SetStartupChooseTeamStatus(false);  // keep the country prompt away
   const std::vector<std::pair<const char*, std::vector<std::string>>> screens_and_buttons = {
       {screens::kMainMenu,
-       {"VsMode", "ChampionShip", "WorldCup", "PlayButton", "SettingDropDownButton",
-        "MusicButton", "SfxButton", "DifficultyButton"}},
+       {"VsMode", "ChampionShip", "WorldCup", "PlayButton", "SettingDropDownButton", "MusicButton",
+        "SfxButton", "DifficultyButton"}},
       {screens::kStartupTeamName, {"OkButton"}},
       {screens::kStartupChooseTeam,
        {"BELGIUM", "FRANCE", "BRAZIL", "ENGLAND", "PORTUGAL", "SPAIN", "ARGENTINA", "URUGUAY",
         "SelectButton"}},
-      {screens::kVsMode, {"StartButton", "BackButton", "KitsButton", "UserNextTeam", "RivalPrevTeam"}},
-      {screens::kChampionship, {"0", "1", "2", "3", "4", "5", "6", "7", "StartButton", "BackButton"}},
+      {screens::kVsMode,
+       {"StartButton", "BackButton", "KitsButton", "UserNextTeam", "RivalPrevTeam"}},
+      {screens::kChampionship,
+       {"0", "1", "2", "3", "4", "5", "6", "7", "StartButton", "BackButton"}},
       {screens::kWorldCup, {"0", "7", "StartButton", "BackButton"}},
   };
   for (const auto& [path, buttons] : screens_and_buttons) {
@@ -92,3 +97,5 @@ TEST_F(MenuScreens, TheCupsLaddersAreTheirLevelButtonsOpponents) {
 }
 
 }  // namespace
+
+}  // namespace game

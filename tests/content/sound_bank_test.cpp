@@ -1,4 +1,4 @@
-#include "content/sound_bank.h"
+#include "content/sound/sound_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,12 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "content/audio_content.h"
-#include "content/sound_synth.h"
+#include "content/sound/audio_content.h"
+#include "content/sound/sound_synth.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+
+namespace game {
 
 namespace {
 
@@ -213,3 +215,5 @@ TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 struct ScreenTest : FlowTest {
@@ -354,3 +356,5 @@ TEST_F(ScreenTest, LeavingAScreenReleasesUnusedResources) {
 }
 
 }  // namespace
+
+}  // namespace game

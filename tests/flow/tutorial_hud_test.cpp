@@ -9,13 +9,16 @@
 #include "input/simple_joystick.h"
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
+#include "platform/input/scripted_input.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
+
+namespace game {
 
 namespace {
 
@@ -115,7 +118,7 @@ TEST_F(TutorialFollowsTheHud, ThePassShootPassSequenceCompletesTheTutorial) {
 TEST_F(TutorialFollowsTheHud, TheFirstDragOfTheSteeringStepAdvancesTheTutorialOnce) {
   TutorialManager& tutorial = make_tutorial(engine);
   engine.step_frame();
-    drag();
+  drag();
   EXPECT_EQ(tutorial.next, 0);  // the pass step is not the stick's
   tutorial.next = 1;
   drag();
@@ -132,10 +135,9 @@ TEST_F(TutorialFollowsTheHud, NoTutorialHookOnceTheTutorialWasCompleted) {
   engine.step_frame();
   PlayerPrefsManager::SetCanShowTutorial(false);
   tutorial.next = 1;
-    drag();
+  drag();
   EXPECT_EQ(tutorial.next, 1);
 }
-
 
 // Keys and a gamepad finish the tutorial too, and its words and marker follow the device.
 TEST_F(TutorialFollowsTheHud, TheKeysFinishItAndTheWordsFollowTheDevice) {
@@ -145,9 +147,10 @@ TEST_F(TutorialFollowsTheHud, TheKeysFinishItAndTheWordsFollowTheDevice) {
     auto batch = engine.batch();
     for (int i = 0; i < 3; ++i) {
       kick::GameObject& step = *tutorial.Instructions[i];
-      tutorial.Labels.emplace_back(&engine.create_object("label", &step).add_component<kick::Text>());
-      tutorial.Texts.push_back({"tap " + std::to_string(i), "key " + std::to_string(i),
-                                "pad " + std::to_string(i)});
+      tutorial.Labels.emplace_back(
+          &engine.create_object("label", &step).add_component<kick::Text>());
+      tutorial.Texts.push_back(
+          {"tap " + std::to_string(i), "key " + std::to_string(i), "pad " + std::to_string(i)});
     }
     marker = &engine.create_object("finger", tutorial.Instructions[0].get());
     tutorial.Pointers.emplace_back(marker);
@@ -159,10 +162,11 @@ TEST_F(TutorialFollowsTheHud, TheKeysFinishItAndTheWordsFollowTheDevice) {
   EXPECT_TRUE(marker->active_self());
 
   const int64_t now = engine.time().scene_frame();
-  keys.at(now + 1, [](kick::Input& in) {
-        in.set_device(kick::Device::Keyboard);
-        in.press(kick::Key::Space);
-      })
+  keys.at(now + 1,
+          [](kick::Input& in) {
+            in.set_device(kick::Device::Keyboard);
+            in.press(kick::Key::Space);
+          })
       .at(now + 2, [](kick::Input& in) { in.release(kick::Key::Space); })
       .at(now + 3, [](kick::Input& in) { in.set_axis("Horizontal", 1); })
       .at(now + 4, [](kick::Input& in) {
@@ -202,3 +206,5 @@ TEST(MatchController, HidesTheHudWhenTheRefereeBlowsTheFinalWhistle) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "input/player_intent.h"
 #include "input_test_support.h"
 
+namespace game {
+
 namespace input_test {
 namespace {
 
@@ -59,7 +61,8 @@ TEST_F(ButtonsTest, ARelayWithoutABallDoesNothing) {
 TEST_F(ButtonsTest, ListenersAreToldOfEachPressAfterItsFlagIsSet) {
   std::vector<std::string> heard;
   controls->on_pass_down.push_back([&] { heard.push_back(Constants::pass ? "pass" : "pass?"); });
-  controls->on_shoot_down.push_back([&] { heard.push_back(Constants::shoot ? "shoot" : "shoot?"); });
+  controls->on_shoot_down.push_back(
+      [&] { heard.push_back(Constants::shoot ? "shoot" : "shoot?"); });
   controls->PassButtonDown();
   controls->PassButtonUp();
   controls->ShootButtonDown();
@@ -103,13 +106,34 @@ TEST(PlayerIntent, EveryControlReachesTheSameIntent) {
       {"steering", 0.5f, -1, false, false, false, {}, false, {0.5f, -1, false, false, false}},
       {"steering while a tap aims", 0.5f, -1, false, false, false, {}, true, {}},
       {"space passes", 0, 0, true, false, false, {}, false, {0, 0, true, false, false}},
-      {"the Pass button", 0, 0, false, false, false, {true, false, false}, false,
+      {"the Pass button",
+       0,
+       0,
+       false,
+       false,
+       false,
+       {true, false, false},
+       false,
        {0, 0, true, false, false}},
       {"ctrl charges", 0, 0, false, true, false, {}, false, {0, 0, false, true, false}},
-      {"the Shoot button held", 0, 0, false, false, false, {false, true, false}, false,
+      {"the Shoot button held",
+       0,
+       0,
+       false,
+       false,
+       false,
+       {false, true, false},
+       false,
        {0, 0, false, true, false}},
       {"ctrl let go shoots", 0, 0, false, false, true, {}, false, {0, 0, false, false, true}},
-      {"the Shoot button let go", 0, 0, false, false, false, {false, false, true}, false,
+      {"the Shoot button let go",
+       0,
+       0,
+       false,
+       false,
+       false,
+       {false, false, true},
+       false,
        {0, 0, false, false, true}},
   };
   for (const Case& c : cases) {
@@ -137,3 +161,5 @@ TEST(PlayerIntent, EveryControlReachesTheSameIntent) {
 
 }  // namespace
 }  // namespace input_test
+
+}  // namespace game

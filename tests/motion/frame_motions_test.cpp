@@ -10,6 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -78,3 +80,5 @@ TEST(SpaceMover, WithoutARendererOrItsMaterialItLeavesTheObjectAlone) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/store_fixture.h"
 
+namespace game {
+
 namespace {
 
 using namespace progression;
@@ -261,3 +263,5 @@ TEST_F(StoreTest, KitIsWrittenOnlyForAKnownTeam) {
 }
 
 }  // namespace
+
+}  // namespace game

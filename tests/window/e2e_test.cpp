@@ -343,9 +343,9 @@ std::vector<std::string> RunsOnASmallDisplay(const fs::path& dir,
     // --verbose: the run's record, the window's line among it, shows on stderr too.
     out << "GAME=\"env ALSOFT_DRIVERS=null " << KICKABOUT_BINARY << " --verbose --data-dir "
         << (dir / "data").string() << "\"\n"
-        << ". '" << TEST_SOURCE_DIR << "/../scripts/xvfb_display.sh'\n"
-        << "start_xvfb 800x600x24 '" << (dir / "xvfb.log").string()
-        << "' || { echo \"$xvfb_error\"; exit 1; }\n";
+        << ". '" << TEST_SOURCE_DIR << "/../scripts/xvfb.sh'\n"
+        << "start_xvfb '" << (dir / "xvfb.log").string()
+        << "' 800x600x24 || { echo \"$xvfb_error\"; exit 1; }\n";
     for (const std::string& line : lines)
       out << "echo '=== run'; " << line << " || echo \"=== failed: exit code $?\"\n";
     out << "kill $xvfb_pid\n";

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/core/object.h"
-#include "platform/input/input.h"
 #include "platform/ui/selectable.h"
 
 namespace kick {
@@ -38,7 +38,7 @@ class InputField : public Selectable {
   const std::string& text() const { return text_; }
   // Replaces the text (cleaned, cut to the limit) and puts the caret at its end.
   void set_text(std::string_view text);
-  int length() const;  // in characters, not bytes
+  int length() const;                        // in characters, not bytes
   bool focused() const { return editing_; }  // editing: takes typing
 
   void begin_edit();  // only when interactable
