@@ -3,15 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/sound_bank.h"
+#include "content/sound/sound_bank.h"
 
 namespace {
 
 void BM_SynthesiseEverySound(benchmark::State& state) {
   for (auto _ : state)
-    for (std::string_view name : sound_bank::kNames)
-      benchmark::DoNotOptimize(sound_bank::render(name));
-  state.counters["sounds"] = static_cast<double>(sound_bank::kNames.size());
+    for (std::string_view name : game::sound_bank::kNames)
+      benchmark::DoNotOptimize(game::sound_bank::render(name));
+  state.counters["sounds"] = static_cast<double>(game::sound_bank::kNames.size());
 }
 BENCHMARK(BM_SynthesiseEverySound)
     ->Unit(benchmark::kMillisecond)
