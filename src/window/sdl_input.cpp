@@ -83,9 +83,8 @@ int index_of(Key k) {
 }
 
 // The engine key each action's main key presses, in KeyBindings' order.
-constexpr Key kActionKeys[KeyBindings::kActions] = {Key::Space, Key::LeftControl, Key::Escape,
-                                                    Key::F11,   Key::W,           Key::S,
-                                                    Key::A,     Key::D};
+constexpr Key kActionKeys[KeyBindings::kActions] = {
+    Key::Space, Key::LeftControl, Key::Escape, Key::F11, Key::W, Key::S, Key::A, Key::D};
 
 // The stick's travel past the dead zone, rescaled to reach 1 at the rim.
 Vec2 past_dead_zone(float x, float y) {
@@ -156,6 +155,10 @@ void SdlInput::poll(Input& input, Engine& engine) {
 
 void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
   const Screen& screen = engine.screen();
+  if (const uint32_t erase = web_erase_event_type(); erase && event.type == erase) {
+    input.erase_text(event.user.code);
+    return;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0, "", "file"},
         TextCase{"RedirectToFtpRefused", "/redirect?to=ftp://127.0.0.1/x", kGenerous, true, false,
                  0, "", "ftp"},
+        TextCase{"RedirectToAnotherHostRefused", "/redirect-elsewhere", kGenerous, true, false, 0,
+                 "", "same host"},
         TextCase{"RedirectLoopStops", "/loop", kGenerous, true, false, 0, "", "edirect"},
         TextCase{"AnnouncedHugeBody", "/big", kGenerous, true, false, 0, "", "body larger"},
         TextCase{"UnannouncedHugeBody", "/big-unannounced", kGenerous, true, false, 0, "",

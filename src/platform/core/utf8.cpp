@@ -1,5 +1,7 @@
 #include "platform/core/utf8.h"
 
+#include <algorithm>
+
 namespace kick::utf8 {
 namespace {
 
@@ -86,6 +88,17 @@ std::string printable(std::string_view s) {
     }
     if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F)) out.append(s.substr(i, n));
     i += n;
+  }
+  return out;
+}
+
+std::string shown(std::string_view s, int max_chars) {
+  const size_t look = std::min(s.size(), static_cast<size_t>(max_chars) * 16);
+  std::string out = printable(s.substr(0, look));
+  const size_t end = offset_of(out, max_chars);
+  if (end < out.size() || look < s.size()) {
+    out.resize(end);
+    out += "...";
   }
   return out;
 }
