@@ -430,6 +430,7 @@ async function main() {
     await waitUntil("the naming screen", () => screens(log).includes("Menu/StartupTeamName"), 30000);
     await waitFor("the naming field to take the page's input",
                   () => page.evaluate(() => document.activeElement && document.activeElement.tagName === "INPUT"));
+    await frames(page, 48);  // the screen's opening motion, before its buttons are measured
     // A phone's keyboard comes up for the page's hidden input, which the field focuses.
     check(await page.evaluate(() => document.activeElement && document.activeElement.tagName === "INPUT"),
           "the naming field focuses the page's input (a phone's on-screen keyboard opens for it)");
