@@ -11,6 +11,7 @@
 #include "content/menu_resources.h"
 #include "content/meshes.h"
 #include "content/ui_kit.h"
+#include "menus/cards_in_view.h"
 #include "menus/kit_choice_screen.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_handler.h"
@@ -369,6 +370,7 @@ ModeSelection& Picker(kick::Engine& e, GameObject& root, const char* name, const
   scroll.padding = (kListW - kCardW) / 2;  // the first and the last card can reach the middle
   auto& snap = list.add_component<kick::ScrollSnap>();
   snap.scroll = &scroll;
+  list.add_component<CardsInView>().list = &scroll;
   auto& content = Child(e, "Content", list);
   auto& content_rect = content.add_component<kick::RectTransform>();
   content_rect.anchor_min = {0, 0};
