@@ -14,6 +14,7 @@
 #include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
 #include "flow/goal_replay.h"
+#include "flow/match_report.h"
 #include "flow/play_recorder.h"
 #include "input/input_controls.h"
 #include "input/joystick.h"
@@ -46,6 +47,12 @@
 #include "progress/game_settings.h"
 
 namespace {
+
+// The name on a player's shirt; a keeper has none.
+std::string ShirtName(const kick::GameObject& person) {
+  const auto* p = person.get_component<Player_Script>();
+  return p ? p->Name : std::string();
+}
 
 using namespace match_scene;
 using kick::GameObject;
@@ -755,10 +762,10 @@ class MatchBuilder {
     replay.referee = referee_;
     replay.recorder = &recorder;
     replay.goalLine = kHalfLength;
-    replay.nameOf = [](const GameObject& person) {
-      const auto* p = person.get_component<Player_Script>();
-      return p ? p->Name : std::string();
-    };
+    replay.nameOf = ShirtName;
+    auto& report = Object("MatchReport", Vec3(0)).add_component<MatchReport>();
+    report.referee = referee_;
+    report.nameOf = ShirtName;
     GameObject& eye = Object("ReplayCamera", Vec3(0));
     auto& cam = eye.add_component<kick::Camera>();
     cam.field_of_view = 40;

@@ -555,27 +555,17 @@ GameObject& BuildKitChoice(kick::Engine& e) {
 
 // ---------------------------------------------------------------- cup level screens
 
+// Each level's caption; its opponent is the cup's ladder's.
+using Rounds = std::array<const char*, progression::kLevelsPerCup>;
+constexpr Rounds kChampionshipRounds{"ROUND 1", "ROUND 2",       "ROUND 3",    "ROUND 4",
+                                     "ROUND 5", "QUARTER-FINAL", "SEMI-FINAL", "FINAL"};
+constexpr Rounds kWorldCupRounds{"GROUP 1", "GROUP 2",       "GROUP 3",    "ROUND OF 32",
+                                 "LAST 16", "QUARTER-FINAL", "SEMI-FINAL", "FINAL"};
+
 struct Round {
   const char* caption;
   std::string_view opponent;  // upper-case name
 };
-
-constexpr std::array<Round, 8> kChampionship{{{"ROUND 1", "URUGUAY"},
-                                              {"ROUND 2", "BELGIUM"},
-                                              {"ROUND 3", "ENGLAND"},
-                                              {"ROUND 4", "PORTUGAL"},
-                                              {"ROUND 5", "SPAIN"},
-                                              {"QUARTER-FINAL", "ARGENTINA"},
-                                              {"SEMI-FINAL", "FRANCE"},
-                                              {"FINAL", "BRAZIL"}}};
-constexpr std::array<Round, 8> kWorldCup{{{"GROUP 1", "BELGIUM"},
-                                          {"GROUP 2", "URUGUAY"},
-                                          {"GROUP 3", "ENGLAND"},
-                                          {"ROUND OF 32", "PORTUGAL"},
-                                          {"LAST 16", "SPAIN"},
-                                          {"QUARTER-FINAL", "FRANCE"},
-                                          {"SEMI-FINAL", "ARGENTINA"},
-                                          {"FINAL", "BRAZIL"}}};
 
 constexpr float kLevelW = 270, kLevelH = 300;
 
@@ -603,8 +593,8 @@ void LevelLook(kick::Engine& e, GameObject& button, const char* name, const Roun
   Label(e, score, "-", 50, kWhite);
 }
 
-GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_text,
-                     const std::array<Round, 8>& rounds) {
+GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_text, int mode,
+                     const Rounds& captions) {
   auto& root = MakeCanvas(e, root_name, kMenuOrder);
   auto& screen = root.add_component<LevelSelection>();
   screen.PreviousMenu = "MainMenu";
@@ -638,14 +628,15 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
   Fill(frame, kGold).sprite = SpriteAt(e, menu_resources::kFrame);
   screen.LevelHighlighter = &frame;
 
-  for (int i = 0; i < static_cast<int>(rounds.size()); ++i) {
+  for (int i = 0; i < progression::kLevelsPerCup; ++i) {
+    const Round round{captions[i], progression::CupOpponent(mode, i)->upper};
     auto& button_object = Child(e, std::to_string(i).c_str(), content);
     Place(button_object, {0, 0.5f}, {0, 0}, {kLevelW, kLevelH});
     Fill(button_object, kCard, true);
     button_object.add_component<kick::Button>().on_click.push_back(
         Bind(screen, &LevelSelection::LevelButton));
-    LevelLook(e, button_object, "Normal", rounds[i]);
-    LevelLook(e, button_object, "Selected", rounds[i]);
+    LevelLook(e, button_object, "Normal", round);
+    LevelLook(e, button_object, "Selected", round);
     screen.LevelsArray.push_back({&button_object});
   }
 
@@ -660,11 +651,12 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
 }
 
 GameObject& BuildChampionship(kick::Engine& e) {
-  return BuildCup(e, "ChampionShip", "CHAMPIONSHIP", kChampionship);
+  return BuildCup(e, "ChampionShip", "CHAMPIONSHIP", progression::kChampionship,
+                  kChampionshipRounds);
 }
 
 GameObject& BuildWorldCup(kick::Engine& e) {
-  return BuildCup(e, "WorldCup", "WORLD CUP", kWorldCup);
+  return BuildCup(e, "WorldCup", "WORLD CUP", progression::kWorldCup, kWorldCupRounds);
 }
 
 // ---------------------------------------------------------------- ads manager

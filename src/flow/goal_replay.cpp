@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/match_report.h"
 #include "flow/play_recorder.h"
 #include "match/in_game_state.h"
 #include "match/pitch_triggers.h"
@@ -290,17 +291,7 @@ kick::Vec3 GoalReplay::GhostBall() const {
 
 std::string GoalReplay::ScorerName() const {
   const InGameState_Script* rules = referee.get();
-  if (!rules) return "";
-  // The same man the goal's event names: the last to strike or touch the ball.
-  const kick::GameObject* scorer = rules->goalScorer.get();
-  const bool own_goal = rules->goalSituation == PlayRecord::Situation::OwnGoal;
-  std::string name = scorer && nameOf ? nameOf(*scorer) : std::string();
-  // No name to show (a keeper, or nobody struck the ball): the side he plays for.
-  if (name.empty()) {
-    const bool users = scorer ? match_tags::IsUsersSide(*scorer) : rules->scoredbylocal;
-    name = users ? Constants::TeamName : Constants::Opponent;
-  }
-  return own_goal ? name + " (OWN GOAL)" : name;
+  return rules ? LastGoalScorer(*rules, nameOf) : std::string();
 }
 
 bool GoalReplay::AnyInput() const {

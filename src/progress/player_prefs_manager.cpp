@@ -85,6 +85,12 @@ bool PlayerPrefsManager::GetCanShowTutorialStatus() {
 void PlayerPrefsManager::SetCanShowTutorial(bool can_show) {
   SetFlag("Tutorial", can_show);
 }
+bool PlayerPrefsManager::GetCanShowRateUsStatus() {
+  return GetFlag("RateUs");
+}
+void PlayerPrefsManager::SetCanShowRateUs(bool can_show) {
+  SetFlag("RateUs", can_show);
+}
 
 Difficulty PlayerPrefsManager::GetDifficulty() {
   const int stored = Store().get_int(kDifficultyKey, static_cast<int>(Difficulty::Normal));

@@ -60,6 +60,9 @@ class PlayerPrefsManager {
   static void SetSfxStatus(bool on);
   static bool GetCanShowTutorialStatus();
   static void SetCanShowTutorial(bool can_show);
+  // The rating prompt ("RateUs") may still be offered: true until it is answered.
+  static bool GetCanShowRateUsStatus();
+  static void SetCanShowRateUs(bool can_show);
   // The settings' difficulty under "Difficulty" (0 Easy, 1 Normal, 2 Hard); absent or
   // anything else reads Normal.
   static constexpr std::string_view kDifficultyKey = "Difficulty";
