@@ -9,6 +9,7 @@
 #include "ads/ads_manager.h"
 #include "content/match_resources.h"
 #include "content/menu_resources.h"
+#include "content/menu_scene.h"
 #include "content/meshes.h"
 #include "content/ui_kit.h"
 #include "menus/cards_in_view.h"
@@ -467,14 +468,17 @@ constexpr std::array<const char*, 6> kShieldKits{"Red",   "Blue",  "Yellow",
                                                  "White", "Green", "Black"};
 constexpr float kShieldSize = 120, kShieldStep = 150;
 
-// The shields live in the world, seen by the menu scene's camera (1 unit a canvas unit at
-// 720 pixels high); a plate behind each shows which one is chosen.
-void ShieldRow(kick::Engine& e, GameObject& world, ChooseTeam& picker, float y,
+// The shields live in the world, seen by the menu scene's camera, laid out in the canvas's
+// units (WorldOnCanvas); a plate behind each shows which one is chosen. Over each, on the
+// canvas, a button for keys and a pad presses it (a pointer goes through to the shield).
+void ShieldRow(kick::Engine& e, GameObject& root, GameObject& world, KitChoiceScreen& screen,
+               ChooseTeam& picker, const char* side, float y,
                const std::shared_ptr<kick::Mesh>& plate, const std::shared_ptr<kick::Mesh>& crest) {
   for (size_t i = 0; i < kShieldKits.size(); ++i) {
     const std::string colour = kShieldKits[i];
+    const Vec2 at{(i - 2.5f) * kShieldStep + 60, y};
     auto& shield = e.create_object("Shield_" + colour, &world);
-    shield.transform().set_local_position({(i - 2.5f) * kShieldStep + 60, y, 0});
+    shield.transform().set_local_position({at.x, at.y, 0});
     auto& back = shield.add_component<kick::MeshRenderer>();
     back.mesh = plate;
     back.material = picker.normalMaterial;
@@ -491,6 +495,15 @@ void ShieldRow(kick::Engine& e, GameObject& world, ChooseTeam& picker, float y,
     auto& r = face.add_component<kick::MeshRenderer>();
     r.mesh = crest;
     r.material = look;
+
+    auto& key = Child(e, (std::string(side) + colour).c_str(), root);
+    Place(key, kCentre, at, {kShieldSize + 16, kShieldSize + 16});
+    auto& button = key.add_component<kick::Button>();
+    button.keys_only = true;
+    button.on_click.push_back(
+        [s = kick::Ref<KitChoiceScreen>(screen), target = kick::Ref<GameObject>(shield)] {
+          if (s && target) s->Press(*target);
+        });
   }
 }
 
@@ -501,31 +514,15 @@ GameObject& BuildKitChoice(kick::Engine& e) {
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -60}, {900, 90});
   Label(e, title, "CHOOSE THE KITS", 80, kGold);
-  struct Row {
-    const char* caption;
-    std::string_view key;
-    float y;  // canvas units from the centre
-  } rows[] = {{"YOUR KIT", PlayerPrefsManager::kLocalKitKey, 110},
-              {"OPPONENT", PlayerPrefsManager::kVisitKitKey, -80}};
-  for (const Row& row : rows) {
-    auto& caption = Child(e, row.caption, root);
-    Place(caption, kCentre, {-540, row.y + 50}, {220, 40});
-    Label(e, caption, row.caption, 32, kSoft);
-    // What the side wears now.
-    auto& now = Child(e, "Now", caption);
-    Place(now, kCentre, {0, -96}, {110, 110});
-    Fill(now, kWhite);
-    now.add_component<SetShield>().localOrVisiting = std::string(row.key);
-  }
-  auto& play_label = Child(e, "PlayLabel", root);
-  Place(play_label, kCentre, {60, -250}, {240, 60});
-  Label(e, play_label, "PLAY", 56, kButtonCaption);
   MakeButton(e, root, "BackButton", "BACK", {0.5f, 0.0f}, {-400, 70},
              Bind(screen, &KitChoiceScreen::Close));
 
   // The shields and the play button, in the world under the canvas.
   auto& world = e.create_object("KitChoiceWorld");
   world.transform().set_position({0, 0, 50});
+  auto& fit = world.add_component<WorldOnCanvas>();
+  fit.canvas = root.get_component<kick::Canvas>();
+  fit.viewHalfHeight = menu_scene::kViewHalfHeight;
   screen.world = &world;
   auto plate = content::MakeScreenQuad(kShieldSize + 16, kShieldSize + 16);
   auto crest = content::MakeScreenQuad(kShieldSize, kShieldSize);
@@ -535,14 +532,32 @@ GameObject& BuildKitChoice(kick::Engine& e) {
     m->color = c;
     return m;
   };
+  struct Row {
+    const char* caption;
+    const char* side;  // how its keys' buttons are named
+    std::string_view key;
+    float y;  // canvas units from the centre
+  } rows[] = {{"YOUR KIT", "YourKit", PlayerPrefsManager::kLocalKitKey, 110},
+              {"OPPONENT", "OpponentKit", PlayerPrefsManager::kVisitKitKey, -80}};
   for (const Row& row : rows) {
     auto& picker = world.add_component<ChooseTeam>();
     picker.localOrVisit = std::string(row.key);
+    picker.startsOnStoredKit = true;
     picker.normalMaterial = plain({0.09f, 0.2f, 0.42f, 1});
     picker.selectMaterial = plain(kGold);
-    ShieldRow(e, world, picker, row.y, plate, crest);
+    ShieldRow(e, root, world, screen, picker, row.side, row.y, plate, crest);
+
+    auto& caption = Child(e, row.caption, root);
+    Place(caption, kCentre, {-540, row.y + 50}, {220, 40});
+    Label(e, caption, row.caption, 32, kSoft);
+    // What the side will wear: the shield chosen so far.
+    auto& now = Child(e, "Now", caption);
+    Place(now, kCentre, {0, -96}, {110, 110});
+    Fill(now, kWhite);
+    now.add_component<KitPreview>().picker = &picker;
   }
-  auto& play = e.create_object("PlayButton", &world);
+
+  auto& play = e.create_object("Play", &world);
   play.set_tag(ChooseTeam::kPlayButtonTag);
   play.transform().set_local_position({60, -250, 0});
   auto& button = play.add_component<kick::MeshRenderer>();
@@ -550,6 +565,18 @@ GameObject& BuildKitChoice(kick::Engine& e) {
   button.material =
       plain({1.2f, 0.9f, 0.1f, 1});  // lit in the world: a little over to read as the buttons
   play.add_component<kick::BoxCollider2D>().size = {240, 80};
+  auto& play_key = Child(e, "PlayButton", root);
+  Place(play_key, kCentre, {60, -250}, {240, 80});
+  auto& play_button = play_key.add_component<kick::Button>();
+  play_button.keys_only = true;
+  play_button.default_focus = true;
+  play_button.on_click.push_back(
+      [s = kick::Ref<KitChoiceScreen>(screen), target = kick::Ref<GameObject>(play)] {
+        if (s && target) s->Press(*target);
+      });
+  auto& play_label = Child(e, "Caption", play_key);
+  Stretch(play_label);
+  Label(e, play_label, "PLAY", 56, kButtonCaption);
   return root;
 }
 
