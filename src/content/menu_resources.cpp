@@ -127,6 +127,12 @@ void register_menu_resources(kick::Engine& engine) {
       return Color{1, 1, 1, edge ? 1.0f : 0.0f};
     });
   });
+  sprite(kCard, [] {
+    // Deep blue, a little lighter toward the top.
+    return Paint(8, 64, [](int, int y) {
+      return Mix({0.07f, 0.16f, 0.36f}, {0.12f, 0.25f, 0.5f}, y / 63.0f);
+    });
+  });
   engine.resources().provide(kBackdrop, [](std::string_view) {
     // Night over a floodlit ground: deep blue into the pitch's green, a row of lights.
     return Paint(256, 144, [](int x, int y) {

@@ -18,6 +18,8 @@ inline constexpr const char* kArrowLeft = "Sprites/arrow_left";
 inline constexpr const char* kArrowRight = "Sprites/arrow_right";
 inline constexpr const char* kTrophy = "Sprites/trophy";
 inline constexpr const char* kFrame = "Sprites/frame";  // a ring of a rectangle
+// A mode card's face in its own colours: drawn white it is open, drawn grey it is locked.
+inline constexpr const char* kCard = "Sprites/card";
 inline constexpr const char* kBackdrop = "Textures/menu_backdrop";
 
 }  // namespace menu_resources

@@ -57,7 +57,9 @@ constexpr int kPromptOrder = 30;
 constexpr int kQuitOrder = 50;
 
 constexpr Color kCard{0.09f, 0.2f, 0.42f, 0.96f};
-constexpr Color kCardLocked{0.45f, 0.45f, 0.5f, 0.96f};
+// The mode cards' face is a picture in the card's colours; locked, it is drawn darker.
+constexpr Color kModeCardOpen{1, 1, 1, 1};
+constexpr Color kModeCardLocked{0.5f, 0.5f, 0.55f, 1};
 constexpr Color kBarBack{0, 0, 0, 0.45f};
 constexpr Color kSoft{0.75f, 0.82f, 0.95f, 1};
 
@@ -153,7 +155,7 @@ ModeCard MakeModeCard(kick::Engine& e, GameObject& parent, const char* name, con
                       float x, Color colour, std::function<void()> action) {
   auto& card = Child(e, name, parent);
   Place(card, kCentre, {x, 10}, {350, 260});
-  Fill(card, colour, true);
+  Fill(card, colour, true).sprite = SpriteAt(e, menu_resources::kCard);
   auto& button = card.add_component<kick::Button>();
   button.on_click.push_back(std::move(action));
   auto& title = Child(e, "Caption", card);
@@ -196,14 +198,14 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   Place(title, {0.5f, 1.0f}, {0, -86}, {900, 130});
   Label(e, title, "KICKABOUT", 120, kGold);
 
-  GameObject* friendly =
-      MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kCard, Bind(menu, &MainMenuHandler::VsMode))
-          .card;
+  GameObject* friendly = MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kModeCardOpen,
+                                      Bind(menu, &MainMenuHandler::VsMode))
+                             .card;
   auto& about = Child(e, "About", *friendly);
   Place(about, kCentre, {0, -10}, {300, 110});
   Label(e, about, "ANY TWO TEAMS\nONE MATCH", 34, kSoft);
 
-  GameObject* cup = MakeModeCard(e, root, "ChampionShip", "CHAMPIONSHIP", 0, kCard,
+  GameObject* cup = MakeModeCard(e, root, "ChampionShip", "CHAMPIONSHIP", 0, kModeCardOpen,
                                  Bind(menu, &MainMenuHandler::ChampionShip))
                         .card;
   kick::Image* bar = nullptr;
@@ -212,8 +214,9 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   menu.ChampionSlider = bar;
   menu.championPercent = percent;
 
-  // Greyed until the championship is won; the menu tints it white when it opens.
-  GameObject* world = MakeModeCard(e, root, "WorldCup", "WORLD CUP", 390, kCardLocked,
+  // Greyed until the championship is won; the menu tints it white when it opens, which
+  // shows the card in its own colours, as the others.
+  GameObject* world = MakeModeCard(e, root, "WorldCup", "WORLD CUP", 390, kModeCardLocked,
                                    Bind(menu, &MainMenuHandler::WorldCup))
                           .card;
   CupProgress(e, *world, bar, percent);

@@ -2,13 +2,14 @@
 // the buttons by the names of their actions, the level and country buttons, the parts the
 // level screen reads by position.
 
+#include "content/menu_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "content/content.h"
-#include "content/menu_screens.h"
 #include "flow_fixture.h"
 #include "menus/level_selection.h"
 #include "menus/screens.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
@@ -37,14 +39,16 @@ TEST_F(MenuScreens, EveryScreenHasItsButtonsByTheNamesOfTheirActions) {
   PlayerPrefsManager::SetStartupChooseTeamStatus(false);  // keep the country prompt away
   const std::vector<std::pair<const char*, std::vector<std::string>>> screens_and_buttons = {
       {screens::kMainMenu,
-       {"VsMode", "ChampionShip", "WorldCup", "PlayButton", "SettingDropDownButton",
-        "MusicButton", "SfxButton", "DifficultyButton"}},
+       {"VsMode", "ChampionShip", "WorldCup", "PlayButton", "SettingDropDownButton", "MusicButton",
+        "SfxButton", "DifficultyButton"}},
       {screens::kStartupTeamName, {"OkButton"}},
       {screens::kStartupChooseTeam,
        {"BELGIUM", "FRANCE", "BRAZIL", "ENGLAND", "PORTUGAL", "SPAIN", "ARGENTINA", "URUGUAY",
         "SelectButton"}},
-      {screens::kVsMode, {"StartButton", "BackButton", "KitsButton", "UserNextTeam", "RivalPrevTeam"}},
-      {screens::kChampionship, {"0", "1", "2", "3", "4", "5", "6", "7", "StartButton", "BackButton"}},
+      {screens::kVsMode,
+       {"StartButton", "BackButton", "KitsButton", "UserNextTeam", "RivalPrevTeam"}},
+      {screens::kChampionship,
+       {"0", "1", "2", "3", "4", "5", "6", "7", "StartButton", "BackButton"}},
       {screens::kWorldCup, {"0", "7", "StartButton", "BackButton"}},
   };
   for (const auto& [path, buttons] : screens_and_buttons) {
@@ -65,6 +69,26 @@ TEST_F(MenuScreens, TheNamingFieldTakesAsManyCharactersAsTheLabelsHold) {
   field->set_text("Ñandúes de Córdoba y más");  // 24 characters, 28 bytes
   EXPECT_EQ(field->length(), PlayerPrefsManager::kTeamNameLimit);
   EXPECT_EQ(field->text(), "Ñandúes de Córdo");  // cut between characters, not inside one
+}
+
+// Once the championship is won the world-cup card opens into the look of the others, its
+// words still on it (a tint of white over a plain white card would leave a blank card).
+TEST_F(MenuScreens, AnOpenWorldCupCardLooksLikeTheOthersAndKeepsItsWords) {
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "locked");
+    Constants::CurrentMode = progression::kChampionship;
+    PlayerPrefsManager::SetUnlockLevels(open ? 8 : 3);
+    kick::GameObject* root = Open(screens::kMainMenu);
+    auto* world = find_in(*root, "WorldCup")->get_component<kick::Image>();
+    auto* cup = find_in(*root, "ChampionShip")->get_component<kick::Image>();
+    ASSERT_TRUE(world->sprite) << "a card in its own colours, white only where drawn so";
+    EXPECT_EQ(world->sprite, cup->sprite);
+    EXPECT_EQ(world->color == cup->color, open);
+    auto* caption = find_in(*find_in(*root, "WorldCup"), "Caption")->get_component<kick::Text>();
+    EXPECT_EQ(caption->text, "WORLD CUP");
+    engine.destroy(*root);
+    engine.step_frame();
+  }
 }
 
 // Each level button's selected look names the opponent the level is played against, and the
