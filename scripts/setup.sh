@@ -11,6 +11,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libstb-dev
   libbullet-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libtweeny-dev libcli11-dev libfmt-dev
+  # text: grapheme clusters (a name is bounded in whole characters)
+  libutf8proc-dev
   # software GL for machines without a GPU (and for the offscreen tests)
   libgl1-mesa-dri libegl-mesa0
   # fonts

@@ -9,8 +9,8 @@
 # Steps of a build:
 #   1. toolchain: Debian's emscripten (with node's acorn), dpkg-dev for the sources, the
 #      native build's packages (scripts/setup.sh) for the header-only libraries;
-#   2. sources: `apt-get source` of SDL2, SDL2_ttf, SDL2_image, freetype, Bullet and SQLite
-#      through a private APT configuration with source lines (the system's is untouched);
+#   2. sources: `apt-get source` of SDL2, SDL2_ttf, SDL2_image, freetype, Bullet, SQLite and
+#      utf8proc through a private APT configuration with source lines (the system's is untouched);
 #   3. dependencies: each compiled with emcc into a prefix in the cache, once per version
 #      of this script's recipe; GoogleTest from Debian's /usr/src;
 #   4. the game: CMake with cmake/web-toolchain.cmake into build/web, and the page's
@@ -26,7 +26,7 @@ CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
 PREFIX=$CACHE/prefix
 BUILD=$ROOT/build/web
 # Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
-RECIPE=1
+RECIPE=2
 PLAYWRIGHT=1.66.1
 
 say() { echo "web: $*"; }
@@ -78,7 +78,7 @@ toolchain() {
 }
 
 # --- 2. sources ---------------------------------------------------------------------------
-SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype bullet sqlite3)
+SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype bullet sqlite3 utf8proc)
 sources() {
   local apt=$CACHE/apt src=$CACHE/src
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$src"
@@ -166,6 +166,14 @@ dependencies() {
       -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o >>"$sq.log" 2>&1 &&
     emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$PREFIX/include/") ||
     { tail -n 30 "$sq.log"; exit 1; }
+
+  # utf8proc (whole characters of a name): its one C file, which includes its data tables.
+  say "  utf8proc"
+  local u8=$CACHE/build/utf8proc
+  mkdir -p "$u8"
+  (emcc $DEP_CFLAGS -DUTF8PROC_STATIC -c "$(src_dir utf8proc)/utf8proc.c" -o "$u8/utf8proc.o" \
+    >"$u8.log" 2>&1 && emar rcs "$PREFIX/lib/libutf8proc.a" "$u8/utf8proc.o" &&
+    cp "$(src_dir utf8proc)/utf8proc.h" "$PREFIX/include/") || { tail -n 30 "$u8.log"; exit 1; }
 
   # Header-only libraries: Debian's headers, copied so that no other /usr/include reaches emcc.
   for h in nlohmann glm tweeny CLI fmt stb; do cp -a "/usr/include/$h" "$PREFIX/include/"; done

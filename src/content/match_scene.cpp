@@ -648,7 +648,9 @@ class MatchBuilder {
     Picture(top, match_resources::kPanelSprite, {0, 0, 0, 0.45f}).raycast_target = false;
     GameObject& my_team = Object("MyTeam", Vec3(0), &top);
     Rect(my_team, {0.5f, 0.5f}, {-245, 0}, {230, 56});
+    // Names keep to their box: shrunk, then cut with an ellipsis.
     auto& my_team_text = Label(my_team, "", 38, TextAlignment::MiddleRight);
+    my_team_text.overflow = kick::TextOverflow::Ellipsis;
     GameObject& my_icon = Object("MyTeamIcon", Vec3(0), &top);
     Rect(my_icon, {0.5f, 0.5f}, {-98, 0}, {60, 40});
     auto& my_icon_image = Picture(my_icon, nullptr, {1, 1, 1, 1});
@@ -664,6 +666,7 @@ class MatchBuilder {
     GameObject& op_team = Object("OpponentTeam", Vec3(0), &top);
     Rect(op_team, {0.5f, 0.5f}, {245, 0}, {230, 56});
     auto& op_team_text = Label(op_team, "", 38, TextAlignment::MiddleLeft);
+    op_team_text.overflow = kick::TextOverflow::Ellipsis;
 
     GameObject& clock_panel = Object("ClockPanel", Vec3(0), &hud);
     Rect(clock_panel, {0.5f, 1}, {0, -104}, {140, 44});

@@ -45,6 +45,15 @@ std::function<void()> Bind(SubMenuHandler& handler, void (SubMenuHandler::*actio
   };
 }
 
+// A team's name: one line, shrunk and then cut with an ellipsis to fit its box.
+kick::Text& NameLabel(kick::Engine& e, GameObject& o, int size,
+                      kick::TextAlignment alignment = kick::TextAlignment::MiddleCenter) {
+  kick::Text& text = Label(e, o, "", size, kWhite);
+  text.overflow = kick::TextOverflow::Ellipsis;
+  text.alignment = alignment;
+  return text;
+}
+
 // Both teams' flags and names across the panel, the score between them.
 void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float y) {
   auto& row = Child(e, "Teams", panel);
@@ -55,7 +64,7 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
   handler.MyTeamIcon = &Fill(my_icon, kWhite);
   auto& my_name = Child(e, "MyTeam", row);
   Place(my_name, {0.0f, 0.5f}, {140, -44}, {280, 40});
-  handler.MyTeam = &Label(e, my_name, "", 38, kWhite);
+  handler.MyTeam = &NameLabel(e, my_name, 38);
 
   auto& score = Child(e, "Score", row);
   Place(score, kCentre, {0, 8}, {220, 80});
@@ -66,7 +75,7 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
   handler.OpponentTeamIcon = &Fill(op_icon, kWhite);
   auto& op_name = Child(e, "OpponentTeam", row);
   Place(op_name, {1.0f, 0.5f}, {-140, -44}, {280, 40});
-  handler.OpponentTeam = &Label(e, op_name, "", 38, kWhite);
+  handler.OpponentTeam = &NameLabel(e, op_name, 38);
 }
 
 // The promoted-game button: an icon in the panel's corner, hidden until there is a game.
@@ -325,9 +334,16 @@ kick::GameObject& BuildGoalReplayScreen(kick::Engine& e, GoalReplay& replay) {
   auto& scorer = Child(e, "Scorer", banner);
   Place(scorer, {0.5f, 1.0f}, {0, -38}, {720, 64});
   replay.scorerText = &Label(e, scorer, "", 60, kGold);
+  replay.scorerText->overflow = kick::TextOverflow::Ellipsis;  // a keeper's goal names the team
   auto& score = Child(e, "Score", banner);
-  Place(score, {0.5f, 0.0f}, {0, 30}, {720, 44});
+  Place(score, {0.5f, 0.0f}, {0, 30}, {120, 44});
   replay.scoreText = &Label(e, score, "", 36, kWhite);
+  auto& mine = Child(e, "MyTeam", banner);
+  Place(mine, {0.5f, 0.0f}, {-205, 30}, {290, 44});
+  replay.myTeamText = &NameLabel(e, mine, 36, kick::TextAlignment::MiddleRight);
+  auto& theirs = Child(e, "OpponentTeam", banner);
+  Place(theirs, {0.5f, 0.0f}, {205, 30}, {290, 44});
+  replay.opponentText = &NameLabel(e, theirs, 36, kick::TextAlignment::MiddleLeft);
 
   auto& skip = Child(e, "Skip", root);
   Place(skip, {1.0f, 0.0f}, {-170, 22}, {320, 40});

@@ -286,6 +286,7 @@ GameObject& BuildStartupTeamName(kick::Engine& e) {
   Fill(field_object, {1, 1, 1, 0.95f}, true);
   auto& field = field_object.add_component<kick::InputField>();
   field.character_limit = PlayerPrefsManager::kTeamNameLimit;
+  field.byte_limit = PlayerPrefsManager::kTeamNameBytes;
   field.default_focus = true;
   auto& text = Child(e, "Text", field_object);
   Place(text, kCentre, {0, 0}, {560, 70});
@@ -443,8 +444,10 @@ GameObject& BuildVsMode(kick::Engine& e) {
   Place(title, {0.5f, 1.0f}, {0, -60}, {900, 90});
   Label(e, title, "FRIENDLY MATCH", 80, kGold);
   auto& name = Child(e, "TeamName", body);
-  Place(name, {0.5f, 1.0f}, {0, -122}, {700, 48});
+  // Between the two sides' captions, whatever the name's length.
+  Place(name, {0.5f, 1.0f}, {0, -122}, {430, 48});
   screen.TeamName = &Label(e, name, "", 40, kWhite, false);
+  screen.TeamName->overflow = kick::TextOverflow::Ellipsis;
 
   ModeSelection& mine = Picker(e, body, "UserSide", "YOUR TEAM", -310, true, 1);
   Picker(e, body, "RivalSide", "OPPONENT", 310, false, 2);

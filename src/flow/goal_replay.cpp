@@ -119,8 +119,16 @@ void GoalReplay::Begin() {
   focus_ = rec->pose(first, ballTrack_).position;
 
   if (scorerText) scorerText->text = ScorerName();
+  // Names with labels of their own fit them each (a long name cannot push the score out).
+  const bool named_apart = myTeamText && opponentText;
+  if (named_apart) {
+    myTeamText->text = Constants::TeamName;
+    opponentText->text = Constants::Opponent;
+  }
   if (scoreText)
-    scoreText->text = fmt::format("{}   {} - {}   {}", Constants::TeamName, rules->score_local,
+    scoreText->text =
+        named_apart ? fmt::format("{} - {}", rules->score_local, rules->score_visiting)
+                    : fmt::format("{}   {} - {}   {}", Constants::TeamName, rules->score_local,
                                   rules->score_visiting, Constants::Opponent);
   if (skipText) skipText->text = SkipHint(engine().input().device());
 

@@ -43,7 +43,7 @@ kick::PrefsStore& PlayerPrefsManager::Store() {
 }
 
 std::string PlayerPrefsManager::TeamName() {
-  return Store().get_text("TeamName", "My Team", kTeamNameLimit);
+  return Store().get_text("TeamName", "My Team", kTeamNameLimit, kTeamNameBytes);
 }
 void PlayerPrefsManager::SetTeamName(const std::string& name) {
   Store().set_string("TeamName", name);

@@ -61,14 +61,32 @@ TEST_F(MenuScreens, EveryScreenHasItsButtonsByTheNamesOfTheirActions) {
   }
 }
 
-TEST_F(MenuScreens, TheNamingFieldTakesAsManyCharactersAsTheLabelsHold) {
+// The naming field takes 24 whole characters, however each is typed: the README's own
+// example whole, an accent typed as a combining mark, flags and families, one each.
+TEST_F(MenuScreens, TheNamingFieldTakesTwentyFourWholeCharacters) {
   kick::GameObject* root = Open(screens::kStartupTeamName);
   auto* field = find_in(*root, "TeamNameField")->get_component<kick::InputField>();
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(field->character_limit, PlayerPrefsManager::kTeamNameLimit);
-  field->set_text("Ñandúes de Córdoba y más");  // 24 characters, 28 bytes
-  EXPECT_EQ(field->length(), PlayerPrefsManager::kTeamNameLimit);
-  EXPECT_EQ(field->text(), "Ñandúes de Córdo");  // cut between characters, not inside one
+  EXPECT_EQ(field->character_limit, 24);
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+  std::string families;
+  for (int i = 0; i < 25; ++i) families += family;
+  const struct {
+    std::string typed, kept;
+  } cases[] = {
+      {"Los Tigres de Ñuñoa", "Los Tigres de Ñuñoa"},
+      {"Los Tigres de N\u0303un\u0303oa FC", "Los Tigres de N\u0303un\u0303oa FC"},
+      {"Ñandúes de Córdoba y más y más", "Ñandúes de Córdoba y más"},
+      {std::string(30, 'W'), std::string(24, 'W')},
+      {"🇦🇷🇧🇷🇨🇱🇺🇾🇵🇾🇧🇴🇵🇪🇪🇨🇨🇴🇻🇪🇲🇽🇨🇺🇩🇴🇵🇷🇨🇷🇵🇦🇳🇮🇭🇳🇸🇻🇬🇹🇧🇿🇯🇲🇭🇹🇹🇹🇧🇸",
+       "🇦🇷🇧🇷🇨🇱🇺🇾🇵🇾🇧🇴🇵🇪🇪🇨🇨🇴🇻🇪🇲🇽🇨🇺🇩🇴🇵🇷🇨🇷🇵🇦🇳🇮🇭🇳🇸🇻🇬🇹🇧🇿🇯🇲🇭🇹🇹🇹"},
+      {families, families.substr(0, family.size() * 24)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    field->set_text(c.typed);
+    EXPECT_EQ(field->text(), c.kept);
+  }
 }
 
 // Once the championship is won the world-cup card opens into the look of the others, its
