@@ -197,6 +197,7 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -86}, {900, 130});
   Label(e, title, "KICKABOUT", 120, kGold);
+  MessagePlace(e, root, {0.5f, 1.0f}, {0, -190});  // between the title and the cards
 
   GameObject* friendly = MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kModeCardOpen,
                                       Bind(menu, &MainMenuHandler::VsMode))
@@ -319,19 +320,20 @@ GameObject& BuildStartupChooseTeam(kick::Engine& e) {
   choice.MenuAnimator = &animator;
   Title(e, panel, "CHOOSE YOUR COUNTRY", -56);
 
+  MessagePlace(e, panel, {0.5f, 1.0f}, {0, -127});  // under the title, over the countries
   auto& grid = Child(e, "Countries", panel);
-  Place(grid, kCentre, {0, 10}, {920, 340});
+  Place(grid, kCentre, {0, -22}, {920, 284});
   auto& frame = Child(e, "Picked", grid);
-  Place(frame, kCentre, {0, 0}, {226, 166});
+  Place(frame, kCentre, {0, 0}, {226, 146});
   Fill(frame, kGold).sprite = SpriteAt(e, menu_resources::kFrame);
   frame.set_active(false);
   choice.pickedFrame = frame.get_component<kick::RectTransform>();
   int i = 0;
   for (const progression::NationalTeam& team : progression::kNationalTeams) {
-    const float x = (i % 4 - 1.5f) * 230, y = i < 4 ? 84 : -84;
+    const float x = (i % 4 - 1.5f) * 230, y = i < 4 ? 71 : -71;
     const std::string name(team.upper);
     auto& button_object = Child(e, name.c_str(), grid);
-    Place(button_object, kCentre, {x, y}, {210, 150});
+    Place(button_object, kCentre, {x, y}, {210, 130});
     Fill(button_object, kCard, true);
     auto& button = button_object.add_component<kick::Button>();
     kick::Ref<StartupChooseTeam> picker(choice);
@@ -339,10 +341,10 @@ GameObject& BuildStartupChooseTeam(kick::Engine& e) {
       if (picker) picker->ChooseTeam(name);
     });
     auto& flag = Child(e, "Flag", button_object);
-    Place(flag, kCentre, {0, 16}, {120, 80});
+    Place(flag, kCentre, {0, 14}, {108, 72});
     Fill(flag, kWhite).sprite = FlagOf(e, team.upper);
     auto& label = Child(e, "Name", button_object);
-    Place(label, {0.5f, 0.0f}, {0, 22}, {200, 36});
+    Place(label, {0.5f, 0.0f}, {0, 18}, {200, 32});
     Label(e, label, name, 30, kWhite);
     ++i;
   }
@@ -637,6 +639,7 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -64}, {900, 100});
   Label(e, title, title_text, 88, kGold);
+  MessagePlace(e, root, {0.5f, 1.0f}, {0, -142});  // between the title and the levels
 
   auto& list = Child(e, "Levels", root);
   Place(list, kCentre, {0, 20}, {1220, kLevelH + 40});

@@ -10,7 +10,8 @@
 
 namespace {
 
-kick::RectTransform& Rect(kick::GameObject& o, kick::Vec2 anchor, kick::Vec2 position, kick::Vec2 size) {
+kick::RectTransform& Rect(kick::GameObject& o, kick::Vec2 anchor, kick::Vec2 position,
+                          kick::Vec2 size) {
   auto& r = o.add_component<kick::RectTransform>();
   r.anchor_min = r.anchor_max = anchor;
   r.set_anchored_position(position);
@@ -42,7 +43,9 @@ void register_popup_content(kick::Engine& engine) {
     root.set_tag("MessageSystem");
 
     auto& panel = e.create_object("Panel", &root);
-    Rect(panel, {0.5f, 0.78f}, {InfoPopup::kGoneX, 0}, {560, 72});
+    // Where the match's tutorial banner is, under the clock; screens with their own place
+    // for messages carry a "MessagePlace".
+    Rect(panel, {0.5f, 1.0f}, {InfoPopup::kGoneX, -200}, {560, 72});
     auto& group = panel.add_component<kick::CanvasGroup>();
     group.blocks_raycasts = false;  // a message never swallows taps
     auto& back = panel.add_component<kick::Image>();
@@ -53,7 +56,7 @@ void register_popup_content(kick::Engine& engine) {
     auto& text = Label(text_obj, 34);
 
     auto& countdown = e.create_object("Countdown", &root);
-    Rect(countdown, {0.5f, 0.7f}, {0, 0}, {420, 14});
+    Rect(countdown, {0.5f, 1.0f}, {0, -252}, {420, 14});
     auto& countdown_group = countdown.add_component<kick::CanvasGroup>();
     countdown_group.blocks_raycasts = false;
     auto& bar = e.create_object("Bar", &countdown);

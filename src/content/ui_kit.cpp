@@ -1,5 +1,6 @@
 #include "content/ui_kit.h"
 
+#include "menus/info_popup.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/button.h"
@@ -94,6 +95,11 @@ kick::Button& MakeButton(kick::Engine& e, kick::GameObject& parent, const char* 
   Stretch(text);
   Label(e, text, caption, 40, kButtonCaption);
   return button;
+}
+
+void MessagePlace(kick::Engine& e, kick::GameObject& parent, kick::Vec2 anchor,
+                  kick::Vec2 position) {
+  Place(Child(e, InfoPopup::kPlaceName, parent), anchor, position, {560, 72});
 }
 
 }  // namespace ui_kit

@@ -11,6 +11,7 @@
 #include "match/pitch_triggers.h"
 #include "match/sphere.h"
 #include "match/tags.h"
+#include "menus/info_popup.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
@@ -133,6 +134,8 @@ void GoalReplay::Begin() {
   if (skipText) skipText->text = SkipHint(engine().input().device());
 
   Hide();
+  // The replay's banner says who scored: the live "GOAL !" goes, rather than lie over it.
+  if (InfoPopup* popup = InfoPopup::instance.get()) popup->Dismiss();
   showing_ = true;
   Play();
 }

@@ -1,7 +1,9 @@
 #include "flow/tutorial.h"
 
+#include "flow/goal_replay.h"
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
+#include "menus/info_popup.h"
 #include "platform/animation/tween.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
@@ -22,11 +24,13 @@ void TutorialManager::start() {
     if (panel) panel->set_active(false);
   if (!Instructions.empty() && Instructions[next]) Instructions[next]->set_active(true);
   FollowTheHud();
+  replay_ = engine().find_object_of_type<GoalReplay>();
+  ShowInTurn();
 }
 
 void TutorialManager::frame_step() {
   FollowTheDevice();
-  ShowWithTheHud();
+  ShowInTurn();
   // The keys and a gamepad do what the HUD's buttons and stick do: a pad's A presses Space,
   // its X and right trigger left Ctrl, its stick and the arrows move the named axes.
   const kick::Input& in = engine().input();
@@ -51,13 +55,17 @@ void TutorialManager::FollowTheDevice() {
     if (kick::GameObject* p = pointer.get()) p->set_active(device == kick::Device::Touch);
 }
 
-void TutorialManager::ShowWithTheHud() {
-  // It points at the stick and the buttons: while a screen over the match, the goal's
-  // pause or the whistle's wait keeps them hidden, it has nothing to point at.
+void TutorialManager::ShowInTurn() {
+  // On screen from the first frame (the HUD follows a second later); it gives way to a
+  // screen over the match (the time is held), to the goal replay and, in the place they
+  // share, to a message while it says something.
   auto* group = game_object().get_component<kick::CanvasGroup>();
   if (!group) return;
-  kick::GameObject* hud = hud_.get();
-  group->alpha = !hud || hud->active_in_hierarchy() ? 1.0f : 0.0f;
+  const GoalReplay* replay = replay_.get();
+  const InfoPopup* popup = InfoPopup::instance.get();
+  const bool give_way = engine().time().time_scale() == 0 || (replay && replay->showing()) ||
+                        (popup && popup->saying());
+  group->alpha = give_way ? 0.0f : 1.0f;
 }
 
 void TutorialManager::FollowTheHud() {

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/input/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/input/input.h"
 
 namespace kick {
 class GameObject;
 class Text;
 }  // namespace kick
+class GoalReplay;
 
 class TutorialManager : public kick::Behaviour {
  public:
@@ -40,11 +41,12 @@ class TutorialManager : public kick::Behaviour {
   std::vector<kick::Ref<kick::GameObject>> Pointers;
 
  private:
-  void FollowTheHud();    // listens to the HUD's buttons and stick
+  void FollowTheHud();     // listens to the HUD's buttons and stick
   void FollowTheDevice();  // the words and the marker of the device in use
-  void ShowWithTheHud();   // on screen only while the controls it points at are
+  void ShowInTurn();       // gives way to screens over the match, the replay and messages
 
   kick::Ref<kick::GameObject> hud_;  // the HUD the tutorial explains
+  kick::Ref<GoalReplay> replay_;     // the match's goal replay, if it has one
 
   kick::Device shown_for_ = kick::Device::Touch;
   bool dressed_ = false;  // the words were set for shown_for_ at least once

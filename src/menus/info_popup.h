@@ -2,7 +2,15 @@
 // The game-wide message panel: slides a one-line message in from the right,
 // holds it, and slides it out to the left while fading in and out; can also show
 // a shrinking countdown bar. One instance for the whole run.
+//
+// Messages take turns: one that comes while another shows waits until it has gone (the
+// same text twice in a row is shown once), so no message ever lands on another. The empty
+// message clears the way: it drops what waits and takes the panel at once. Each screen
+// says where its messages go with an object named "MessagePlace" (the topmost active one
+// counts), laid out clear of its titles; without one they go where the match's tutorial
+// banner is, which yields to them.
 
+#include <deque>
 #include <string>
 
 #include "platform/animation/value_motion.h"
@@ -21,15 +29,22 @@ class InfoPopup : public kick::Behaviour {
   static constexpr float kHoldX = 30.0f;    // where it has arrived once faded in
   static constexpr float kLeaveX = -30.0f;  // where it has drifted to when the fade-out starts
   static constexpr float kGoneX = -200.0f;  // where it leaves to
+  static constexpr const char* kPlaceName = "MessagePlace";
 
   static kick::Ref<InfoPopup> instance;
 
   void awake() override;
+  void frame_step() override;  // the next message's turn
 
   void ShowMessage(const std::string& message, float duration, float fadeTime);
   void ShowCountdown(const std::string& message, float duration, float fadeTime);
-  // Takes a message off the screen at once (a screen over the match covers what it said).
+  // Takes a message off the screen at once, and those waiting with it (a screen over the
+  // match covers what they said).
   void Dismiss();
+  // Messages waiting for their turn.
+  size_t waiting() const { return waiting_.size(); }
+  // A message with words is on the panel (the empty one clears, it says nothing).
+  bool saying() const { return isShowing && !shown_.empty(); }
 
   kick::Ref<kick::CanvasGroup> messageSystemCanvasGroup;  // the message panel
   kick::Ref<kick::Text> messagesText;                     // the message
@@ -41,7 +56,21 @@ class InfoPopup : public kick::Behaviour {
   bool isShowing = false;  // from a message's start to its fade-out's end
 
  private:
+  struct Message {
+    std::string text;
+    float duration = 0, fadeTime = 0;
+    bool countdown = false;
+  };
+  // Shows now, or queues behind the one showing (a repeat of the last is dropped).
+  void Request(Message message);
+  void Show(const Message& message);
+  void ShowCountdownNow(const std::string& message, float duration, float fadeTime);
+  void PlaceOnScreen();  // at the topmost MessagePlace, or where it was built
   void ShowPanel(float duration, float fadeTime);
   void SetText(const std::string& message);
   void SetPanelX(float x);
+
+  std::deque<Message> waiting_;
+  std::string shown_;  // the text on the panel
+  float builtY_ = 0;   // the panel's anchored y as built: its place without a marker
 };

@@ -8,11 +8,12 @@
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
 #include "match/in_game_state.h"
+#include "menus/info_popup.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
@@ -80,18 +81,35 @@ TEST_F(TutorialFollowsTheHud, EachButtonAdvancesTheTutorialOnlyAtItsOwnStep) {
 
 // Over the pause screen, the result or the wait for the whistle the HUD is hidden, and the
 // tutorial pointing at its controls is hidden with it.
-TEST_F(TutorialFollowsTheHud, ItIsOnScreenOnlyWhileTheHudIs) {
+// On screen from the start, the HUD shown or not; it gives way while the time is held (a
+// screen over the match) and while a message says something in the place they share.
+TEST_F(TutorialFollowsTheHud, ItGivesWayToScreensOverTheMatchAndToMessages) {
+  InfoPopup* popup;
+  {
+    auto batch = engine.batch();
+    popup = &engine.create_object("MessageSystem").add_component<InfoPopup>();
+  }
   TutorialManager& tutorial = make_tutorial(engine);
   auto& group = tutorial.game_object().add_component<kick::CanvasGroup>();
+  hud->set_active(false);  // the whistle's wait
   engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f);
-  hud->set_active(false);
+  popup->ShowMessage("", 0.1f, 0.1f);  // the match's start: nothing said
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 1.0f);
+  hud->set_active(true);
+  engine.time().set_time_scale(0);
   engine.step_frame();
   EXPECT_EQ(group.alpha, 0.0f);
-  EXPECT_EQ(tutorial.next, 0);  // hidden, not moved on
-  hud->set_active(true);
+  engine.time().set_time_scale(1);
   engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f);
+  popup->ShowMessage("GOAL !", 1, 1);
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 0.0f);
+  engine.run_frames(200);
+  EXPECT_EQ(group.alpha, 1.0f) << "back once the message has gone";
+  EXPECT_EQ(tutorial.next, 0);  // hidden, not moved on
 }
 
 TEST_F(TutorialFollowsTheHud, ThePassShootPassSequenceCompletesTheTutorial) {
@@ -115,7 +133,7 @@ TEST_F(TutorialFollowsTheHud, ThePassShootPassSequenceCompletesTheTutorial) {
 TEST_F(TutorialFollowsTheHud, TheFirstDragOfTheSteeringStepAdvancesTheTutorialOnce) {
   TutorialManager& tutorial = make_tutorial(engine);
   engine.step_frame();
-    drag();
+  drag();
   EXPECT_EQ(tutorial.next, 0);  // the pass step is not the stick's
   tutorial.next = 1;
   drag();
@@ -132,10 +150,9 @@ TEST_F(TutorialFollowsTheHud, NoTutorialHookOnceTheTutorialWasCompleted) {
   engine.step_frame();
   PlayerPrefsManager::SetCanShowTutorial(false);
   tutorial.next = 1;
-    drag();
+  drag();
   EXPECT_EQ(tutorial.next, 1);
 }
-
 
 // Keys and a gamepad finish the tutorial too, and its words and marker follow the device.
 TEST_F(TutorialFollowsTheHud, TheKeysFinishItAndTheWordsFollowTheDevice) {
@@ -145,9 +162,10 @@ TEST_F(TutorialFollowsTheHud, TheKeysFinishItAndTheWordsFollowTheDevice) {
     auto batch = engine.batch();
     for (int i = 0; i < 3; ++i) {
       kick::GameObject& step = *tutorial.Instructions[i];
-      tutorial.Labels.emplace_back(&engine.create_object("label", &step).add_component<kick::Text>());
-      tutorial.Texts.push_back({"tap " + std::to_string(i), "key " + std::to_string(i),
-                                "pad " + std::to_string(i)});
+      tutorial.Labels.emplace_back(
+          &engine.create_object("label", &step).add_component<kick::Text>());
+      tutorial.Texts.push_back(
+          {"tap " + std::to_string(i), "key " + std::to_string(i), "pad " + std::to_string(i)});
     }
     marker = &engine.create_object("finger", tutorial.Instructions[0].get());
     tutorial.Pointers.emplace_back(marker);
@@ -159,10 +177,11 @@ TEST_F(TutorialFollowsTheHud, TheKeysFinishItAndTheWordsFollowTheDevice) {
   EXPECT_TRUE(marker->active_self());
 
   const int64_t now = engine.time().scene_frame();
-  keys.at(now + 1, [](kick::Input& in) {
-        in.set_device(kick::Device::Keyboard);
-        in.press(kick::Key::Space);
-      })
+  keys.at(now + 1,
+          [](kick::Input& in) {
+            in.set_device(kick::Device::Keyboard);
+            in.press(kick::Key::Space);
+          })
       .at(now + 2, [](kick::Input& in) { in.release(kick::Key::Space); })
       .at(now + 3, [](kick::Input& in) { in.set_axis("Horizontal", 1); })
       .at(now + 4, [](kick::Input& in) {
