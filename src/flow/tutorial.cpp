@@ -33,6 +33,11 @@ void TutorialManager::frame_step() {
   ShowInTurn();
   // The keys and a gamepad do what the HUD's buttons and stick do: a pad's A presses Space,
   // its X and right trigger left Ctrl, its stick and the arrows move the named axes.
+  // Keys on a screen over the match (and the one that closed it) are that screen's.
+  const bool paused = engine().time().time_scale() == 0;
+  const bool just_resumed = wasPaused_ && !paused;
+  wasPaused_ = paused;
+  if (paused || just_resumed) return;
   const kick::Input& in = engine().input();
   kick::Ref<TutorialManager> self(this);
   auto at = [&](int step) { return self && AtStep(step); };

@@ -49,7 +49,8 @@ class TutorialManager : public kick::Behaviour {
   kick::Ref<GoalReplay> replay_;     // the match's goal replay, if it has one
 
   kick::Device shown_for_ = kick::Device::Touch;
-  bool dressed_ = false;  // the words were set for shown_for_ at least once
+  bool dressed_ = false;    // the words were set for shown_for_ at least once
+  bool wasPaused_ = false;  // the time was held last frame
 };
 
 class TutorialFingerMove : public kick::Behaviour {

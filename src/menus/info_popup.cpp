@@ -31,18 +31,26 @@ void InfoPopup::Request(Message message) {
   if (message.text.empty()) {
     // The empty message clears the way (a match starting): nothing old comes after it.
     waiting_.clear();
+    Log(message.text);
     Show(message);
     return;
   }
-  // Only a message that says something keeps the panel for its whole turn.
-  const bool busy = (isShowing && !shown_.empty()) || !waiting_.empty();
-  const std::string& last = waiting_.empty() ? shown_ : waiting_.back().text;
-  if (busy && message.text == last) return;
-  if (busy) {
-    waiting_.push_back(std::move(message));
+  // Only a message that says something keeps the panel for its whole turn; the same words
+  // again while they show keep them up a while longer (a button pressed twice).
+  const bool saying_it = isShowing && !shown_.empty();
+  if (!waiting_.empty() && message.text == waiting_.back().text) return;
+  Log(message.text);
+  if (waiting_.empty() && (!saying_it || message.text == shown_)) {
+    Show(message);
     return;
   }
-  Show(message);
+  waiting_.push_back(std::move(message));
+}
+
+void InfoPopup::Log(const std::string& text) {
+  // When the game says it, which is also when it shows unless another message holds the
+  // panel: tools read the order of what happened from it.
+  engine().events().emit("message", {{"text", text}});
 }
 
 void InfoPopup::Show(const Message& message) {
@@ -74,7 +82,6 @@ void InfoPopup::PlaceOnScreen() {
 void InfoPopup::SetText(const std::string& message) {
   shown_ = message;
   if (messagesText) messagesText->text = message;
-  engine().events().emit("message", {{"text", message}});
 }
 
 void InfoPopup::SetPanelX(float x) {

@@ -3,9 +3,10 @@
 // holds it, and slides it out to the left while fading in and out; can also show
 // a shrinking countdown bar. One instance for the whole run.
 //
-// Messages take turns: one that comes while another shows waits until it has gone (the
-// same text twice in a row is shown once), so no message ever lands on another. The empty
-// message clears the way: it drops what waits and takes the panel at once. Each screen
+// Messages take turns: one that comes while another says something waits until it has
+// gone, so no message ever lands on another (the same words again while they show only
+// keep them up longer; again while they wait, they are dropped). The empty message clears
+// the way: it drops what waits and takes the panel at once. Each screen
 // says where its messages go with an object named "MessagePlace" (the topmost active one
 // counts), laid out clear of its titles; without one they go where the match's tutorial
 // banner is, which yields to them.
@@ -64,6 +65,7 @@ class InfoPopup : public kick::Behaviour {
   // Shows now, or queues behind the one showing (a repeat of the last is dropped).
   void Request(Message message);
   void Show(const Message& message);
+  void Log(const std::string& text);  // the event log's "message" line
   void ShowCountdownNow(const std::string& message, float duration, float fadeTime);
   void PlaceOnScreen();  // at the topmost MessagePlace, or where it was built
   void ShowPanel(float duration, float fadeTime);

@@ -61,7 +61,7 @@ TEST_F(PopupTest, MessageEntersHoldsAndLeavesOnTime) {
 }
 
 // Messages take turns: the second waits until the first has gone, then shows whole; the
-// same text again while it shows or waits is shown once.
+// same words again while they wait are dropped.
 TEST_F(PopupTest, ASecondMessageWaitsForTheFirstToGo) {
   std::vector<std::string> shown;
   engine.events().set_writer([&](const std::string& line) {
@@ -71,7 +71,7 @@ TEST_F(PopupTest, ASecondMessageWaitsForTheFirstToGo) {
   seconds(0.5);
   popup->ShowMessage("Half Time !", 1, 1);
   popup->ShowMessage("Half Time !", 1, 1);
-  popup->ShowMessage("GOAL !", 1, 1);  // not the last one: it waits too
+  popup->ShowMessage("GOAL !", 1, 1);  // not the last waiting: it waits too
   EXPECT_EQ(popup->messagesText->text, "GOAL !");
   EXPECT_EQ(popup->waiting(), 2u);
   int frames = 30;
@@ -85,7 +85,7 @@ TEST_F(PopupTest, ASecondMessageWaitsForTheFirstToGo) {
   EXPECT_EQ(popup->messagesText->text, "GOAL !");
   seconds(3.2);
   EXPECT_FALSE(popup->isShowing);
-  EXPECT_EQ(shown.size(), 3u) << "each shown once, when its turn came";
+  EXPECT_EQ(shown.size(), 3u) << "each said once";
   engine.events().set_writer(nullptr);
 }
 
@@ -105,7 +105,14 @@ TEST_F(PopupTest, TheEmptyMessageAndDismissClearWhatWaits) {
     EXPECT_FLOAT_EQ(alpha(), 0.0f);
     EXPECT_NE(popup->messagesText->text, "First win a Champion Trophy");
   }
-  // What says something takes the panel from the empty message at once.
+  // The same words while they show keep them up; what says something takes the panel
+  // from the empty message at once.
+  popup->ShowMessage("It is Locked!", 1, 0.3f);
+  seconds(1);
+  popup->ShowMessage("It is Locked!", 1, 0.3f);
+  EXPECT_EQ(popup->waiting(), 0u);
+  seconds(1);
+  EXPECT_FLOAT_EQ(alpha(), 1.0f) << "still up a second after the second press";
   popup->ShowMessage("", 0.1f, 0.1f);
   popup->ShowMessage("GOAL !", 1, 1);
   EXPECT_EQ(popup->messagesText->text, "GOAL !");
