@@ -236,8 +236,16 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   Place(drop_down, {1, 1}, {-128, -278}, {240, 332});
   Fill(drop_down, kPanel, true);
   menu.dropDownPanel = &drop_down;
-  IconButton(e, root, "SettingDropDownButton", menu_resources::kSettings, {1, 1}, {-64, -64}, 88,
-             Bind(menu, &MainMenuHandler::SettingDropDownButton));
+  menu.settingsButton =
+      &IconButton(e, root, "SettingDropDownButton", menu_resources::kSettings, {1, 1}, {-64, -64},
+                  88, Bind(menu, &MainMenuHandler::SettingDropDownButton))
+           .game_object();
+  // Each switch's name beside it, on the panel (which opens and closes with them).
+  for (auto [caption, y] : {std::pair{"MUSIC", 114.0f}, std::pair{"EFFECTS", 22.0f}}) {
+    auto& label = Child(e, caption, drop_down);
+    Place(label, kCentre, {-44, y}, {130, 40});
+    Label(e, label, caption, 28, kSoft);
+  }
   menu.musicButton = &IconButton(e, root, "MusicButton", menu_resources::kMusicOn, {1, 1},
                                  {-64, -164}, 80, Bind(menu, &MainMenuHandler::MusicButton))
                           .game_object();

@@ -63,7 +63,9 @@ void GoalReplay::frame_step() {
   inGoal_ = in_goal;
 
   if (showing_) {
-    // Frozen with the match: a press on the pause screen is not a skip.
+    // Frozen with the match: the screen over it covers the replay's marks too, and a press
+    // on it is not a skip.
+    if (kick::GameObject* marks = screen.get()) marks->set_active(dt > 0);
     if (dt <= 0) return;
     // Ends a little before the referee's pause does, whatever the clip had left.
     if (!in_goal || rules->GoalPauseLeft() < kTail || AnyInput()) return End();

@@ -28,16 +28,6 @@
 
 namespace {
 
-// Feeds what a test queues at the start of the next frame, as a device would.
-struct Feed : kick::InputSource {
-  void poll(kick::Input& input, kick::Engine&) override {
-    auto due = std::move(queue);
-    queue.clear();
-    for (auto& f : due) f(input);
-  }
-  std::vector<std::function<void(kick::Input&)>> queue;
-};
-
 struct FriendlyScreen : FlowTest {
   void SetUp() override {
     FlowTest::SetUp();
@@ -152,7 +142,7 @@ struct FriendlyScreen : FlowTest {
   }
 
   kick::GameObject* root = nullptr;
-  Feed feed;
+  FeedInput feed;
 };
 
 // Windows of every shape the game meets: desktop sizes, one a pixel short of 16:9, phones.

@@ -6,17 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "content/content.h"
 #include "flow_fixture.h"
 #include "menus/level_selection.h"
+#include "menus/main_menu_handler.h"
 #include "menus/screens.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
@@ -107,6 +112,49 @@ TEST_F(MenuScreens, AnOpenWorldCupCardLooksLikeTheOthersAndKeepsItsWords) {
     engine.destroy(*root);
     engine.step_frame();
   }
+}
+
+// A press anywhere off the open settings drop-down closes it; a press on it or on its gear
+// does not. Escape opens the one quit prompt, and a second Escape leaves it up.
+TEST_F(MenuScreens, TheDropDownClosesOnAPressElsewhereAndTheQuitPromptStaysUp) {
+  if (!kick::EventSystem::current(engine)) engine.add_system<kick::EventSystem>();
+  FeedInput feed;
+  engine.set_input_source(&feed);
+  auto frame = [&](std::function<void(kick::Input&)> f) {
+    feed.queue.push_back(std::move(f));
+    engine.step_frame();
+  };
+  auto press = [&](kick::Vec2 at) {
+    frame([at](kick::Input& in) { in.touch_down(0, at); });
+    frame([at](kick::Input& in) { in.touch_up(0, at); });
+  };
+  auto centre = [&](kick::GameObject& root, const char* name) {
+    return find_in(root, name)->get_component<kick::RectTransform>()->screen_rect().center();
+  };
+  kick::GameObject* root = Open(screens::kMainMenu);
+  kick::GameObject* music = find_in(*root, "MusicButton");
+  press(centre(*root, "SettingDropDownButton"));
+  ASSERT_TRUE(music->active_self());
+  EXPECT_TRUE(find_in(*root, "MUSIC")->active_in_hierarchy()) << "the switch has its name";
+  press(centre(*root, "DifficultyHeading"));  // on the panel, between its items
+  EXPECT_TRUE(music->active_self());
+  press(centre(*root, "Title"));
+  EXPECT_FALSE(music->active_self()) << "a press elsewhere closes it";
+  EXPECT_FALSE(MainMenuHandler::DropDownOpen);
+  press(centre(*root, "SettingDropDownButton"));
+  EXPECT_TRUE(music->active_self());
+  press(centre(*root, "SettingDropDownButton"));
+  EXPECT_FALSE(music->active_self()) << "the gear closes it too";
+
+  for (int i = 0; i < 3; ++i) {
+    frame([](kick::Input& in) { in.press(kick::Key::Escape); });
+    frame([](kick::Input& in) { in.release(kick::Key::Escape); });
+    EXPECT_NE(engine.find(screens::kQuitMenuCopy), nullptr) << "after Escape " << i + 1;
+  }
+  int prompts = 0;
+  for (kick::Canvas* c : kick::Canvas::all(engine)) prompts += c->name() == screens::kQuitMenuCopy;
+  EXPECT_EQ(prompts, 1);
+  engine.set_input_source(nullptr);
 }
 
 // Each level button's selected look names the opponent the level is played against, and the
