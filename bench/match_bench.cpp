@@ -3,29 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/autoplayer.h"
-#include "app/quick_match.h"
-#include "content/content.h"
-#include "match/in_game_state.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/store/prefs_store.h"
-#include "progress/run_state.h"
+#include "bench_match.h"
 
 namespace {
 
 void BM_MatchFrame(benchmark::State& state) {
-  kick::log::set_quiet(true);
-  auto store = kick::PrefsStore::open_in_memory();
-  RunState run(store.get());
-  kick::Engine engine(7);
-  install_content(engine);
-  kick::app::register_quick_match_start(engine);
-  Autoplayer autoplayer;
-  engine.set_input_source(&autoplayer);
-  engine.load_scene_now(0);
-  for (int i = 0; i < 60 * 10 && engine.scene_index() != 1; ++i) engine.step_frame();
-  engine.run_frames(120);  // past the opening whistle
+  BenchMatch match(120);  // past the opening whistle
+  kick::Engine& engine = match.engine;
   for (auto _ : state) {
     engine.step_frame();
     if (engine.time().time_scale() == 0) {  // full time: start the next match
@@ -35,7 +19,6 @@ void BM_MatchFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  engine.set_input_source(nullptr);
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -3,30 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/autoplayer.h"
-#include "app/quick_match.h"
-#include "content/content.h"
+#include "bench_match.h"
 #include "flow/play_recorder.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/store/prefs_store.h"
-#include "progress/run_state.h"
+
+using namespace game;
 
 namespace {
 
 void BM_RecorderFrame(benchmark::State& state) {
-  kick::log::set_quiet(true);
-  auto store = kick::PrefsStore::open_in_memory();
-  RunState run(store.get());
-  kick::Engine engine(7);
-  install_content(engine);
-  kick::app::register_quick_match_start(engine);
-  Autoplayer autoplayer;
-  engine.set_input_source(&autoplayer);
-  engine.load_scene_now(0);
-  for (int i = 0; i < 60 * 10 && engine.scene_index() != 1; ++i) engine.step_frame();
-  engine.run_frames(300);  // open play: every part moving
-  PlayRecorder* recorder = engine.find_object_of_type<PlayRecorder>();
+  BenchMatch match(300);  // open play: every part moving
+  PlayRecorder* recorder = match.engine.find_object_of_type<PlayRecorder>();
   if (!recorder) {
     state.SkipWithError("no recorder in the match scene");
     return;
@@ -34,7 +20,6 @@ void BM_RecorderFrame(benchmark::State& state) {
   for (auto _ : state) recorder->after_frame_step();
   state.counters["tracks"] = static_cast<double>(recorder->tracks());
   state.counters["ring_bytes"] = static_cast<double>(recorder->memory_bytes());
-  engine.set_input_source(nullptr);
 }
 BENCHMARK(BM_RecorderFrame)
     ->Unit(benchmark::kMicrosecond)

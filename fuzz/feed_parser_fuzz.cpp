@@ -9,13 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
-  const auto games = promoted_games::ParseFeed(body);
-  if (games.size() > promoted_games::kMaxItems) __builtin_trap();
+  const auto games = game::promoted_games::ParseFeed(body);
+  if (games.size() > game::promoted_games::kMaxItems) __builtin_trap();
   for (const auto& game : games) {
     if (game.Image) __builtin_trap();
     // What the manager does next with each id.
-    if (promoted_games::IsStorePackageId(game.PackageName) &&
-        game.PackageName.size() > promoted_games::kMaxPackageIdLength)
+    if (game::promoted_games::IsStorePackageId(game.PackageName) &&
+        game.PackageName.size() > game::promoted_games::kMaxPackageIdLength)
       __builtin_trap();
   }
   return 0;

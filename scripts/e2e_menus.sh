@@ -38,21 +38,8 @@ fail() {
   exit 1
 }
 
-for attempt in $(seq 1 20); do
-  n=$((99 + RANDOM % 900))
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do
-    if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then break 2; fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "could not start Xvfb on a free display"
-export DISPLAY=":$n"
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb "$out/xvfb.log" || fail "could not start Xvfb on a free display"
 
 run() {  # NAME DATA_DIR SEED FRAMES SCRIPT [MORE OPTIONS...]
   local name=$1 data=$2 seed=$3 frames=$4 script=$5

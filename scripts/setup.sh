@@ -10,7 +10,7 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libstb-dev
   libbullet-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libtweeny-dev libcli11-dev libfmt-dev
+  nlohmann-json3-dev libcli11-dev libfmt-dev
   # text: grapheme clusters (a name is bounded in whole characters)
   libutf8proc-dev
   # software GL for machines without a GPU (and for the offscreen tests)
@@ -25,6 +25,9 @@ PACKAGES=(
   xvfb xdotool imagemagick sox sqlite3 python3
   # the crash test kills the game at each of its writes through strace's fault injection
   strace
+  # the Debian package (scripts/package.sh) and its test: the dependency list, the
+  # validators of the desktop entry and the metainfo, lintian
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

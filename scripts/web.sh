@@ -176,7 +176,7 @@ dependencies() {
     cp "$(src_dir utf8proc)/utf8proc.h" "$PREFIX/include/") || { tail -n 30 "$u8.log"; exit 1; }
 
   # Header-only libraries: Debian's headers, copied so that no other /usr/include reaches emcc.
-  for h in nlohmann glm tweeny CLI fmt stb; do cp -a "/usr/include/$h" "$PREFIX/include/"; done
+  for h in nlohmann glm CLI fmt stb; do cp -a "/usr/include/$h" "$PREFIX/include/"; done
 
   # stb_image for the game's own header reads and stb_image_write for its screenshots:
   # Debian's headers, their implementations compiled here.

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the web page's app icon (a ball on striped grass) as PNG files.
+"""Draws the game's icon (a ball on striped grass) as PNG files, icon-SIZE.png.
 
 usage: web_icon.py OUT_DIR SIZE...   e.g. web_icon.py build/web/site 192 512
 
 The same picture as src/app/web/icon.svg, for the browsers that want bitmaps on the home
-screen; drawn here so the build needs no SVG renderer.
+screen and for the desktop's icon theme and the window (cmake/package.cmake); drawn here
+so the build needs no SVG renderer.
 """
 import math
 import struct

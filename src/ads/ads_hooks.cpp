@@ -3,6 +3,8 @@
 #include "ads/ads_manager.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 std::function<void(const char*)> AdsHooks::request;
 const RunState::Reset kForgetAds([] { AdsHooks::request = nullptr; });
 
@@ -13,3 +15,5 @@ void AdsHooks::Request(const char* name) {
   }
   if (AdsManager* ads = AdsManager::Instance.get()) ads->Request(name);
 }
+
+}  // namespace game

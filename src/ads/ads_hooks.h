@@ -7,8 +7,12 @@
 
 #include <functional>
 
+namespace game {
+
 struct AdsHooks {
   static std::function<void(const char* request)> request;  // replaces the manager (tests)
 
   static void Request(const char* name);
 };
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "platform/ui/raw_image.h"
 #include "progress/progression.h"
 
+namespace game {
+
 using kick::ads::AdError;
 using kick::ads::AdPosition;
 using kick::ads::AdSize;
@@ -368,3 +370,5 @@ bool AdsManager::OpenStorePage(const std::string& package) {
   }
   return kick::UrlOpener::of(engine()).open(address);
 }
+
+}  // namespace game

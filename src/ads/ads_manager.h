@@ -27,6 +27,8 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
+namespace game {
+
 class AdsManager : public kick::Behaviour {
  public:
   static constexpr const char* kTag = "AdsManager";
@@ -128,3 +130,5 @@ class AdsManager : public kick::Behaviour {
   bool full_screen_open_ = false;  // an interstitial or rewarded ad covers the game
   float volumeToRestore_ = 1;      // the listener volume the game wants back after it
 };
+
+}  // namespace game

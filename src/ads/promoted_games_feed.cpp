@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+namespace game {
+
 namespace promoted_games {
 namespace {
 
@@ -63,3 +65,5 @@ bool IsStorePackageId(std::string_view id) {
 }
 
 }  // namespace promoted_games
+
+}  // namespace game

@@ -13,6 +13,8 @@
 
 #include "ads/promoted_game_details.h"
 
+namespace game {
+
 namespace promoted_games {
 
 inline constexpr size_t kMaxFeedBytes = 64 * 1024;  // a feed of a few dozen games is a few KB
@@ -29,3 +31,5 @@ std::vector<PromotedGameDetails> ParseFeed(std::string_view body);
 bool IsStorePackageId(std::string_view id);
 
 }  // namespace promoted_games
+
+}  // namespace game

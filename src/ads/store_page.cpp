@@ -3,6 +3,8 @@
 #include "ads/promoted_games_feed.h"
 #include "platform/net/web_address.h"
 
+namespace game {
+
 namespace promoted_games {
 
 std::string StorePageAddress(std::string_view form, std::string_view package) {
@@ -23,3 +25,5 @@ std::string StorePageAddress(std::string_view form, std::string_view package) {
 }
 
 }  // namespace promoted_games
+
+}  // namespace game

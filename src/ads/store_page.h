@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 namespace promoted_games {
 
 inline constexpr std::string_view kPackagePlaceholder = "{package}";
@@ -14,3 +16,5 @@ inline constexpr std::string_view kPackagePlaceholder = "{package}";
 std::string StorePageAddress(std::string_view form, std::string_view package);
 
 }  // namespace promoted_games
+
+}  // namespace game

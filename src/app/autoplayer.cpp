@@ -11,6 +11,8 @@
 #include "platform/physics/rigid_body.h"
 #include "players/player.h"
 
+namespace game {
+
 namespace {
 
 constexpr kick::Vec3 kAttackedGoal{0, 0.3f, 50};   // the computer's goal
@@ -203,3 +205,5 @@ void Autoplayer::poll(kick::Input& input, kick::Engine& engine) {
     wait_ = 60;
   }
 }
+
+}  // namespace game

@@ -7,13 +7,16 @@
 #include <memory>
 
 #include "input/virtual_input.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/input/input.h"
 
 namespace kick {
 class Engine;
 }
+
+namespace game {
+
 class InGameState_Script;
 class Sphere;
 class InputControls;
@@ -35,11 +38,13 @@ class Autoplayer : public kick::InputSource {
 
   std::unique_ptr<VirtualAxis> horizontal_;  // published like the on-screen stick's
   std::unique_ptr<VirtualAxis> vertical_;
-  int pass_held_ = 0;      // frames left to hold Pass
-  int shoot_held_ = 0;     // frames left to hold Shoot
-  int wait_ = 0;           // frames before the next decision to press
-  int set_piece_wait_ = -1;  // frames the autoplayer waits before taking its set piece
+  int pass_held_ = 0;                  // frames left to hold Pass
+  int shoot_held_ = 0;                 // frames left to hold Shoot
+  int wait_ = 0;                       // frames before the next decision to press
+  int set_piece_wait_ = -1;            // frames the autoplayer waits before taking its set piece
   kick::Ref<InputControls> controls_;  // the HUD's button handlers
   int passes_ = 0;
   int shots_ = 0;
 };
+
+}  // namespace game

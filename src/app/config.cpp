@@ -14,6 +14,8 @@
 #include "platform/core/utf8.h"
 #include "platform/store/paths.h"
 
+using namespace game;
+
 namespace kick::app {
 namespace {
 

@@ -35,7 +35,7 @@ struct Config {
   int music_volume = kMaxVolume;  // of the music's own level, when the music is on
   int effects_volume = kMaxVolume;
   window::KeyBindings keys;  // "keys": {"pass": "Space", ...}
-  AdUnitIds ad_unit_ids;
+  game::AdUnitIds ad_unit_ids;
   std::string ads_keyword;
   std::string promoted_games_feed_url;
   std::string store_page_url;  // the store's details page, "{package}" where the id goes
@@ -49,7 +49,7 @@ struct Config {
 using ConfigReport = std::function<void(const std::string& line)>;
 
 // What the game's code reads of it (the window's size stays with the program).
-GameSettings settings_of(const Config& config);
+game::GameSettings settings_of(const Config& config);
 
 // The file to read: `given` (--config) when set, else the XDG location.
 std::string config_path(const std::optional<std::string>& given);

@@ -12,6 +12,8 @@
 #include "match/in_game_state.h"
 #include "platform/core/engine.h"
 
+using namespace game;
+
 namespace kick::app {
 
 std::unique_ptr<EventFile> EventFile::open(const std::string& path, std::string* error) {

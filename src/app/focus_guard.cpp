@@ -5,6 +5,8 @@
 #include "platform/core/engine.h"
 #include "progress/constants.h"
 
+using namespace game;
+
 namespace kick::app {
 
 void FocusGuard::focus_lost(Engine& engine) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/autoplayer.h"
+#include "app/data_files.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -39,6 +40,8 @@
 #include "window/sdl_input.h"
 #include "window/sdl_url_opener.h"
 #include "window/sdl_window.h"
+
+using namespace game;
 
 namespace kick::app {
 using namespace kick::window;
@@ -181,6 +184,16 @@ int run_game(const GameOptions& options) {
   window_options.place = options.window_place;
   window_options.fullscreen = options.fullscreen;
   window_options.vsync = !options.unthrottled;
+#ifndef __EMSCRIPTEN__  // a page's icon is the page's own
+  const std::filesystem::path self = running_executable();
+  if (auto icon = find_data_file(kWindowIconFile, self)) {
+    window_options.icon_file = icon->string();
+  } else {
+    std::string looked;
+    for (const auto& dir : data_dirs(self)) looked.append(" ").append(dir.string());
+    logf("window: no {} in the game's data (looked in{})", kWindowIconFile, looked);
+  }
+#endif
   auto window = SdlWindow::open(window_options, &error);
   if (!window) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -12,6 +12,8 @@
 #include "app/window_memory.h"
 #include "platform/core/log.h"
 
+using namespace game;
+
 int main(int argc, char** argv) {
   using namespace kick::app;
   Options options;

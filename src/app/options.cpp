@@ -11,6 +11,8 @@
 
 #include "app/config.h"
 
+using namespace game;
+
 namespace kick::app {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
+using namespace game;
+
 namespace kick::app {
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "content/match_resources.h"
+#include "content/art/match_resources.h"
 #include "menus/screens.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
@@ -11,6 +11,8 @@
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
+
+using namespace game;
 
 namespace kick::app {
 namespace {
@@ -30,7 +32,8 @@ class QuickMatchStart : public Behaviour {
   void start() override {
     Constants::CurrentMode = mode;
     if (progression::IsCupMode(mode))
-      progression::SelectLevel(std::min(PlayerPrefsManager::GetUnlockLevels(), progression::kLastLevel));
+      progression::SelectLevel(
+          std::min(PlayerPrefsManager::GetUnlockLevels(), progression::kLastLevel));
     if (Constants::TeamName.empty()) Constants::TeamName = PlayerPrefsManager::TeamName();
     if (Constants::Opponent.empty()) Constants::Opponent = kQuickOpponent;
     auto flag = [&](std::string_view country) {

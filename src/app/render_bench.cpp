@@ -11,7 +11,7 @@
 #include "app/bench_rounds.h"
 #include "app/quick_match.h"
 #include "content/content.h"
-#include "content/match_scene.h"
+#include "content/scenes/match_scene.h"
 #include "match/hud.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -26,6 +26,8 @@
 #include "window/gl_shaders.h"
 #include "window/offscreen_gl.h"
 #include "window/png_writer.h"
+
+using namespace game;
 
 namespace {
 

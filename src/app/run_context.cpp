@@ -7,6 +7,8 @@
 #include "platform/core/log.h"
 #include "platform/store/paths.h"
 
+using namespace game;
+
 namespace kick::app {
 namespace {
 

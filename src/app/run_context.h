@@ -34,7 +34,7 @@ class RunContext {
 
   const std::string& data_dir() const { return data_dir_; }  // empty in memory
   PrefsStore& store() { return *store_; }
-  RunState& state() { return *state_; }
+  game::RunState& state() { return *state_; }
 
  private:
   RunContext() = default;
@@ -42,7 +42,7 @@ class RunContext {
 
   std::string data_dir_;
   std::unique_ptr<PrefsStore> store_;
-  std::unique_ptr<RunState> state_;  // binds store_, so it goes first
+  std::unique_ptr<game::RunState> state_;  // binds store_, so it goes first
   bool log_file_ = false;
 };
 

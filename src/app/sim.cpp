@@ -21,6 +21,8 @@
 #include "platform/core/log.h"
 #include "progress/player_prefs_manager.h"
 
+using namespace game;
+
 namespace kick::app {
 namespace {
 

@@ -10,7 +10,9 @@
 #include "match/play_record.h"
 #include "progress/difficulty.h"
 
+namespace game {
 class RunState;
+}
 
 namespace kick::app {
 
@@ -23,7 +25,7 @@ struct SimOptions {
   std::optional<std::string> events;    // JSON-lines event log
   std::optional<std::string> data_dir;  // saved progress; none: a store in memory
   int mode = 0;  // 0 friendlies; 1 or 2 a cup, each match its newest open level
-  std::optional<Difficulty> difficulty;  // stored as the setting; none: the stored one
+  std::optional<game::Difficulty> difficulty;  // stored as the setting; none: the stored one
 };
 
 struct MatchSummary {
@@ -34,7 +36,7 @@ struct MatchSummary {
   double game_seconds = 0;  // game time of the match scene
   double out_of_play = 0;   // seconds the referee was not in open play
   int64_t frames = 0;
-  PlayRecord::SideTally users, rivals;  // shots, saves and how the goals came, each side
+  game::PlayRecord::SideTally users, rivals;  // shots, saves and how the goals came, each side
   double longest_hold = 0;              // seconds one player kept the ball in open play
   std::string longest_holder;           // who, and at what clock
   double longest_hold_clock = 0;
@@ -44,7 +46,8 @@ struct MatchSummary {
 
 // One match, started from a fresh `run` (its saved progress carries on); writes its event
 // log lines to `events_file` when given.
-MatchSummary run_match(const SimOptions& options, int index, RunState& run, EventFile* events_file);
+MatchSummary run_match(const SimOptions& options, int index, game::RunState& run,
+                       EventFile* events_file);
 
 // The whole command: one line per match, a summary; returns the exit code.
 int run_sim(const SimOptions& options);

@@ -7,6 +7,8 @@
 
 #include "platform/audio/audio_clip.h"
 
+namespace game {
+
 struct AudioItem {
   std::string name;                                    // what callers ask for; may repeat
   float volume = 1;                                    // 0..1
@@ -15,3 +17,5 @@ struct AudioItem {
   std::vector<std::shared_ptr<kick::AudioClip>> clip;  // one is picked at random per play
   float lastTimePlayed = 0;                            // game time of the last positional play
 };
+
+}  // namespace game

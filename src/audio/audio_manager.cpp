@@ -1,5 +1,7 @@
 #include "audio/audio_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -7,6 +9,8 @@
 #include "progress/game_settings.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
+
+namespace game {
 
 kick::Ref<AudioManager> AudioManager::Instance;
 const RunState::Reset kForgetAudio([] { AudioManager::Instance.reset(); });
@@ -117,3 +121,5 @@ void AudioManager::playNextMusic(const std::string& name, int index) {
   requested(name);
   startMusic(name, [index](const AudioItem&) { return index; });
 }
+
+}  // namespace game

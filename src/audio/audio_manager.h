@@ -14,6 +14,8 @@
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 
+namespace game {
+
 class AudioManager : public kick::Behaviour {
  public:
   static constexpr const char* kNotFound = "no sfx found with name: ";
@@ -49,3 +51,5 @@ class AudioManager : public kick::Behaviour {
   // playing too often, must not shift the match's random choices.
   kick::Random clips_;
 };
+
+}  // namespace game

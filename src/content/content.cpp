@@ -1,11 +1,11 @@
 #include "content/content.h"
 
-#include "content/audio_content.h"
-#include "content/match_resources.h"
-#include "content/match_scene.h"
-#include "content/match_screens.h"
-#include "content/menu_scene.h"
-#include "content/popup_content.h"
+#include "content/art/match_resources.h"
+#include "content/scenes/match_scene.h"
+#include "content/scenes/menu_scene.h"
+#include "content/screens/match_screens.h"
+#include "content/screens/popup_content.h"
+#include "content/sound/audio_content.h"
 #include "menus/saving_notice.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/value_motion.h"
@@ -13,6 +13,8 @@
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/event_system.h"
+
+namespace game {
 
 void install_content(kick::Engine& engine) {
   // Systems first, in frame order, so none is added half-way through a frame.
@@ -29,3 +31,5 @@ void install_content(kick::Engine& engine) {
   register_match_screens(engine);
   register_menu_scene(engine);
 }
+
+}  // namespace game

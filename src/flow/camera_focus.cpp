@@ -5,6 +5,8 @@
 
 #include "platform/core/game_object.h"
 
+namespace game {
+
 kick::Vec3 CameraFocus::FocusFor(kick::Vec3 ball, kick::Vec3 goal) {
   // Measured into the pitch; a ball over the line (out for a corner) is as near as it gets.
   const float inward = goal.z < 0 ? 1.0f : -1.0f;
@@ -17,3 +19,5 @@ void CameraFocus::frame_step() {
   if (kick::GameObject* b = ball.get())
     transform().set_position(FocusFor(b->transform().position(), goal));
 }
+
+}  // namespace game

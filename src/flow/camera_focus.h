@@ -12,6 +12,8 @@ namespace kick {
 class GameObject;
 }
 
+namespace game {
+
 class CameraFocus : public kick::Behaviour {
  public:
   static constexpr float kZone = 34.0f;  // metres from the goal line where the pull begins
@@ -25,3 +27,5 @@ class CameraFocus : public kick::Behaviour {
   kick::Ref<kick::GameObject> ball;
   kick::Vec3 goal{0, 0, -50};  // the middle of the user's goal line
 };
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 void CrowdAmbience::start() {
   auto& source = game_object().add_component<kick::AudioSource>();
   source.set_clip(engine().resources().load<kick::AudioClip>("Audio/Crowd"));
@@ -43,3 +45,5 @@ void CrowdAmbience::frame_step() {
   const AudioManager* audio = AudioManager::Instance.get();
   source->set_volume(level * (audio ? audio->sfxVolume : 1.0f));
 }
+
+}  // namespace game

@@ -10,6 +10,9 @@
 namespace kick {
 class AudioSource;
 }
+
+namespace game {
+
 class GoalReplay;
 class InGameState_Script;
 
@@ -33,3 +36,5 @@ class CrowdAmbience : public kick::Behaviour {
 
   kick::Ref<kick::AudioSource> source_;
 };
+
+}  // namespace game

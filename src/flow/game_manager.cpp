@@ -1,5 +1,7 @@
 #include "flow/game_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <string>
 
@@ -7,18 +9,20 @@
 #include "audio/audio_manager.h"
 #include "flow/sub_menu_handler.h"
 #include "match/in_game_state.h"
-#include "menus/info_popup.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/image.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 #include "progress/run_state.h"
+
+namespace game {
 
 kick::Ref<GameManager> GameManager::instance;
 const RunState::Reset kForgetController([] { GameManager::instance.reset(); });
@@ -67,7 +71,7 @@ void GameManager::start() {
       if (self) self->HideEveryThing();
     });
   }
-  if (auto* popup = InfoPopup::instance.get()) popup->ShowMessage("", 0.1f, 0.1f);
+  kick::Messages::of(engine()).show("", 0.1f, 0.1f);
   if (PlayerPrefsManager::GetCanShowTutorialStatus())
     engine().templates().instantiate("Menu/Tutorial");
   if (auto* audio = AudioManager::Instance.get()) audio->playMusic("Music");
@@ -124,8 +128,15 @@ void GameManager::PauseGame() {
   engine().time().set_time_scale(0);
   HideEveryThing();
   // A message of the match ("GOAL !") would stand over the pause screen's panel.
-  if (InfoPopup* popup = InfoPopup::instance.get()) popup->Dismiss();
+  kick::Messages::of(engine()).dismiss();
   pauseScreen_ = engine().templates().instantiate("Menu/PauseMenu");
+  if (kick::GameObject* screen = pauseScreen_.get())
+    if (auto* handler = screen->get_component<SubMenuHandler>()) {
+      kick::Ref<GameManager> self(this);
+      handler->on_resume = [self] {
+        if (self) self->ShowEveryThing();
+      };
+    }
 }
 
 void GameManager::GameOver() {
@@ -141,3 +152,5 @@ void GameManager::LoadFailMenu() {
 void GameManager::LoadAds() {
   AdsHooks::Request("LoadGameInstertitialsAds");
 }
+
+}  // namespace game

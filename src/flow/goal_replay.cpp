@@ -11,15 +11,17 @@
 #include "match/pitch_triggers.h"
 #include "match/sphere.h"
 #include "match/tags.h"
-#include "menus/info_popup.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
+
+namespace game {
 
 namespace {
 
@@ -137,7 +139,7 @@ void GoalReplay::Begin() {
 
   Hide();
   // The replay's banner says who scored: the live "GOAL !" goes, rather than lie over it.
-  if (InfoPopup* popup = InfoPopup::instance.get()) popup->Dismiss();
+  kick::Messages::of(engine()).dismiss();
   showing_ = true;
   Play();
 }
@@ -315,3 +317,5 @@ bool GoalReplay::AnyInput() const {
     if (touch.phase == kick::TouchPhase::Began) return true;
   return false;
 }
+
+}  // namespace game

@@ -25,6 +25,9 @@ class MeshRenderer;
 class Text;
 struct Mesh;
 }  // namespace kick
+
+namespace game {
+
 class Goal_Script;
 class InGameState_Script;
 class PlayRecorder;
@@ -103,3 +106,5 @@ class GoalReplay : public kick::Behaviour {
   kick::Ref<kick::Camera> liveCamera_;
   bool guiWasHidden_ = false;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/ui/text.h"
 #include "progress/constants.h"
 
+namespace game {
+
 void Loading::start() {
   AdsHooks::Request("ShowRectBannerAd");
   start_routine(LoadLevel());
@@ -44,3 +46,5 @@ void Loading::CountDown() {
     loadingText->text =
         std::to_string(static_cast<long>(std::floor(std::max(0.0f, loadingValue) * 100))) + "%";
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ class Image;
 class Text;
 }  // namespace kick
 
+namespace game {
+
 class Loading : public kick::Behaviour {
  public:
   void start() override;
@@ -26,3 +28,5 @@ class Loading : public kick::Behaviour {
   float loadingValue = 0;             // shown fraction
   float initializeTime = 0;           // scene time at which the screen started
 };
+
+}  // namespace game

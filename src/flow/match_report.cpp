@@ -8,6 +8,8 @@
 #include "progress/constants.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<MatchReport> MatchReport::instance;
 const RunState::Reset kForgetReport([] { MatchReport::instance.reset(); });
 
@@ -49,3 +51,5 @@ std::string MatchReport::GoalLines(bool local) const {
   }
   return lines;
 }
+
+}  // namespace game

@@ -13,6 +13,9 @@
 namespace kick {
 class GameObject;
 }
+
+namespace game {
+
 class InGameState_Script;
 
 // A player's name as the shirts show it; "" for someone with none (a keeper).
@@ -46,3 +49,5 @@ class MatchReport : public kick::Behaviour {
   std::vector<Goal> goals_;
   int local_ = 0, visiting_ = 0;  // the score last seen
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace {
 
 void AddRenderers(kick::GameObject& o, std::vector<kick::Ref<kick::MeshRenderer>>& out) {
@@ -69,3 +71,5 @@ void PlayRecorder::after_frame_step() {
   ++recorded_;
   kept_ = std::min<int64_t>(kept_ + 1, kFrames);
 }
+
+}  // namespace game

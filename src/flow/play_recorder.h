@@ -15,6 +15,9 @@ namespace kick {
 class GameObject;
 class MeshRenderer;
 }  // namespace kick
+
+namespace game {
+
 class InGameState_Script;
 
 class PlayRecorder : public kick::Behaviour {
@@ -52,3 +55,5 @@ class PlayRecorder : public kick::Behaviour {
   int64_t recorded_ = 0;
   int64_t kept_ = 0;
 };
+
+}  // namespace game

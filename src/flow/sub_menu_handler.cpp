@@ -1,9 +1,10 @@
 #include "flow/sub_menu_handler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/ads_hooks.h"
 #include "ads/ads_manager.h"
 #include "audio/audio_manager.h"
-#include "flow/game_manager.h"
 #include "flow/match_report.h"
 #include "match/hud.h"
 #include "match/in_game_state.h"
@@ -16,6 +17,8 @@
 #include "progress/game_settings.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
+
+namespace game {
 
 namespace {
 
@@ -168,7 +171,7 @@ void SubMenuHandler::PrepareNextLevel() {
 
 void SubMenuHandler::ResumeButton() {
   engine().time().set_time_scale(1);
-  if (auto* manager = GameManager::instance.get()) manager->ShowEveryThing();
+  if (on_resume) on_resume();
   Close();
   AdsHooks::Request("ShowBanner");
 }
@@ -205,3 +208,5 @@ void SubMenuHandler::OnIconClick() {
 void SubMenuHandler::Close() {
   engine().destroy(transform().root().game_object());
 }
+
+}  // namespace game

@@ -3,6 +3,7 @@
 // rating prompt. The result screen decides the winner, moves the cup on and
 // stores the score.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class Text;
 class Image;
 struct Sprite;
 }  // namespace kick
+
+namespace game {
 
 class SubMenuHandler : public kick::Behaviour {
  public:
@@ -51,6 +54,8 @@ class SubMenuHandler : public kick::Behaviour {
   kick::Ref<kick::Text> OpponentGoals;                     // the opponent's
   kick::Ref<kick::GameObject> nextButton;                  // shown when a cup's next level is open
   std::vector<std::shared_ptr<kick::Sprite>> CountryList;  // flags by flag index, for NEXT
+  // What resuming gives back to the match (its HUD): set by whoever paused it.
+  std::function<void()> on_resume;
 
  private:
   void Close();             // destroys this screen's root at the end of the frame
@@ -65,3 +70,5 @@ class SubMenuHandler : public kick::Behaviour {
   // result, whose match must not start up again under it.
   float opened_at_scale_ = 1;
 };
+
+}  // namespace game

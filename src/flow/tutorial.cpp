@@ -3,13 +3,15 @@
 #include "flow/goal_replay.h"
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
-#include "menus/info_popup.h"
 #include "platform/animation/tween.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/text.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
+
+namespace game {
 
 kick::Ref<TutorialManager> TutorialManager::instance;
 const RunState::Reset kForgetTutorial([] { TutorialManager::instance.reset(); });
@@ -67,9 +69,8 @@ void TutorialManager::ShowInTurn() {
   auto* group = game_object().get_component<kick::CanvasGroup>();
   if (!group) return;
   const GoalReplay* replay = replay_.get();
-  const InfoPopup* popup = InfoPopup::instance.get();
   const bool give_way = engine().time().time_scale() == 0 || (replay && replay->showing()) ||
-                        (popup && popup->saying());
+                        kick::Messages::of(engine()).saying();
   group->alpha = give_way ? 0.0f : 1.0f;
 }
 
@@ -116,3 +117,5 @@ void TutorialFingerMove::start() {
                                        {"looptype", kick::LoopType::pingPong},
                                        {"easetype", kick::EaseType::easeInOutSine}});
 }
+
+}  // namespace game

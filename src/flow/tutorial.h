@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/input/input.h"
 
 namespace kick {
 class GameObject;
 class Text;
 }  // namespace kick
+
+namespace game {
+
 class GoalReplay;
 
 class TutorialManager : public kick::Behaviour {
@@ -60,3 +63,5 @@ class TutorialFingerMove : public kick::Behaviour {
   kick::Vec3 position{0};  // only y is used: the local height the finger moves to
   float Time = 0.6f;       // seconds of one stroke
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/core/game_object.h"
 #include "progress/constants.h"
 
+namespace game {
+
 namespace {
 
 ButtonRelayTarget* target_on(const kick::Ref<kick::GameObject>& object) {
@@ -42,3 +44,5 @@ void Pass_Script::frame_step() {
 void Shoot_Script::frame_step() {
   if (ButtonRelayTarget* ball = target_on(sphere)) ball->RelayShotReleased(Constants::shoot);
 }
+
+}  // namespace game

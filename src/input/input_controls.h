@@ -12,6 +12,8 @@ namespace kick {
 class GameObject;
 }
 
+namespace game {
+
 class InputControls : public kick::Behaviour {
  public:
   void PassButtonDown();
@@ -35,3 +37,5 @@ class Shoot_Script : public kick::Behaviour {
   void frame_step() override;
   kick::Ref<kick::GameObject> sphere;  // the ball's object
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/ui/rect_transform.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 std::string Joystick_Script::joysticksTag = "joystick";
 std::vector<kick::Ref<Joystick_Script>> Joystick_Script::joysticks;
 bool Joystick_Script::enumeratedJoysticks = false;
@@ -32,7 +34,9 @@ void Joystick_Script::awake() {
       joysticks.clear();
       for (kick::GameObject* o : engine().find_all_with_tag(joysticksTag, true)) {
         auto* j = o->get_component<Joystick_Script>();
-        if (!j) throw std::runtime_error("Joystick gameObject found without a suitable Joystick component.");
+        if (!j)
+          throw std::runtime_error(
+              "Joystick gameObject found without a suitable Joystick component.");
         joysticks.emplace_back(j);
       }
       enumeratedJoysticks = true;
@@ -43,7 +47,8 @@ void Joystick_Script::awake() {
   }
   // The pad's rectangle is where its image is drawn. (The image already sits on the
   // screen by its own rectangle, so nothing needs moving to the origin.)
-  if (auto* rect = game_object().get_component<kick::RectTransform>()) defaultRect = rect->screen_rect();
+  if (auto* rect = game_object().get_component<kick::RectTransform>())
+    defaultRect = rect->screen_rect();
   if (touchPad) {
     touchZone = defaultRect;
   } else {
@@ -101,15 +106,20 @@ void Joystick_Script::frame_step() {
         }
         // A finger belongs to one pad at a time.
         for (auto& other : joysticks)
-          if (Joystick_Script* j = other.get(); j && j != this && j->lastFingerId == touch.finger_id) j->Restart();
+          if (Joystick_Script* j = other.get();
+              j && j != this && j->lastFingerId == touch.finger_id)
+            j->Restart();
       }
       if (touch.finger_id == lastFingerId) {
         if (touch.tap_count > tapCount) tapCount = touch.tap_count;
         if (touchPad) {
-          position.x = std::clamp((touch.position.x - fingerDownPos.x) / (touchZone.width * 0.5f), -1.0f, 1.0f);
-          position.y = std::clamp((touch.position.y - fingerDownPos.y) / (touchZone.height * 0.5f), -1.0f, 1.0f);
+          position.x = std::clamp((touch.position.x - fingerDownPos.x) / (touchZone.width * 0.5f),
+                                  -1.0f, 1.0f);
+          position.y = std::clamp((touch.position.y - fingerDownPos.y) / (touchZone.height * 0.5f),
+                                  -1.0f, 1.0f);
         }
-        if (touch.phase == kick::TouchPhase::Ended || touch.phase == kick::TouchPhase::Canceled) Restart();
+        if (touch.phase == kick::TouchPhase::Ended || touch.phase == kick::TouchPhase::Canceled)
+          Restart();
       }
     }
   }
@@ -117,3 +127,5 @@ void Joystick_Script::frame_step() {
   position.x = ApplyDeadZone(position.x, deadZone.x, normalize);
   position.y = ApplyDeadZone(position.y, deadZone.y, normalize);
 }
+
+}  // namespace game

@@ -1,7 +1,9 @@
 #include "input/player_intent.h"
 
 #include "input/virtual_input.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
+
+namespace game {
 
 PlayerIntent ReadIntent(const kick::Input& input, const ButtonRelays& relays, bool stick_held) {
   PlayerIntent intent;
@@ -36,3 +38,4 @@ PlayerIntent PauseGate::Read(const kick::Input& input, const ButtonRelays& relay
   if (steer_) intent.horizontal = intent.vertical = 0;
   return intent;
 }
+}  // namespace game

@@ -1,13 +1,19 @@
 #pragma once
+
+namespace game {
 // The seam between the devices and the match. Every control (the on-screen stick and
 // buttons, the keys, a gamepad, the simulator's autoplayer) ends up in the named axes, the
 // keys or the Pass/Shoot buttons' relays; this is where one frame of them becomes what the
 // user asks of the controlled player. The ball reads it once a frame and the players read
 // the ball.
 
+}  // namespace game
+
 namespace kick {
 class Input;
 }
+
+namespace game {
 
 struct PlayerIntent {
   float horizontal = 0;         // steering, -1..1 across the view
@@ -49,3 +55,4 @@ class PauseGate {
   bool shoot_ = false;  // left Ctrl is held back
   bool steer_ = false;  // the steering is held back
 };
+}  // namespace game

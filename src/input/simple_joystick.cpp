@@ -8,6 +8,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 
+namespace game {
+
 namespace {
 
 kick::RectTransform* rect_of(const kick::Ref<kick::Image>& image) {
@@ -128,3 +130,5 @@ void SimpleJoystick::Release() {
   if (VerticalAxis) VerticalAxis->Value = 0;
   if (HideOnRelease) Hide(true);
 }
+
+}  // namespace game

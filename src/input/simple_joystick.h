@@ -22,6 +22,8 @@ class Image;
 class RectTransform;
 }  // namespace kick
 
+namespace game {
+
 enum ControlMovementDirection : int { Horizontal = 1, Vertical = 2, Both = 3 };
 
 class SimpleJoystick : public kick::Behaviour,
@@ -61,3 +63,5 @@ class SimpleJoystick : public kick::Behaviour,
  private:
   void Release();  // stick and base back at rest, axes at 0
 };
+
+}  // namespace game

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "progress/run_state.h"
-#include "platform/input/input.h"
+
+namespace game {
 
 namespace {
 
@@ -95,3 +97,4 @@ bool VirtualInput::IsRegistered(const std::string& name) {
   return it != registry().axes.end() && !it->second.empty();
 }
 
+}  // namespace game

@@ -11,6 +11,8 @@ class Engine;
 class Input;
 }  // namespace kick
 
+namespace game {
+
 struct VirtualAxis {
   std::string Name;  // axis name, e.g. "Horizontal"
   float Value = 0;   // -1..1, 0 at rest
@@ -31,3 +33,5 @@ class VirtualInput {
 
   static bool ApproximatelyZero(float v);
 };
+
+}  // namespace game

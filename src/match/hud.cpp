@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 // At least two digits, zero-padded, the minus sign kept in front: 4 → "04", -1 → "-01".
@@ -88,3 +90,5 @@ void Camera_Script::after_frame_step() {
       break;
   }
 }
+
+}  // namespace game

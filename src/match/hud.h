@@ -10,6 +10,9 @@
 namespace kick {
 class GameObject;
 }
+
+namespace game {
+
 class InGameState_Script;
 
 // Counts the time of open play and shows the time left; its whole minutes drive the halves.
@@ -51,3 +54,5 @@ class Camera_Script : public kick::Behaviour {
   kick::Vec3 targetOffsetPos{0, 8, -14};  // camera position relative to the target at rest
   kick::Vec3 oldPos{0};                   // camera position at the start of the follow step
 };
+
+}  // namespace game

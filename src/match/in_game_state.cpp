@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -11,7 +12,6 @@
 #include "match/pitch_triggers.h"
 #include "match/sphere.h"
 #include "match/tags.h"
-#include "menus/info_popup.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/enum_names.h"
@@ -21,9 +21,12 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
+#include "platform/ui/messages.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
+
+namespace game {
 
 kick::Ref<InGameState_Script> InGameState_Script::instance;
 const RunState::Reset kForgetReferee([] { InGameState_Script::instance.reset(); });
@@ -91,8 +94,8 @@ void Whistle() {
   if (auto* audio = AudioManager::Instance.get()) audio->playSFX("Whistle");
 }
 
-void Message(const std::string& text) {
-  if (auto* popup = InfoPopup::instance.get()) popup->ShowMessage(text, 1.0f, 1.0f);
+void Message(kick::Engine& engine, const std::string& text) {
+  kick::Messages::of(engine).show(text, 1.0f, 1.0f);
 }
 
 // The states in which a keeper has the ball in his hands.
@@ -269,11 +272,11 @@ void InGameState_Script::Playing() {
   if (minutes >= half && bFirstHalf == 0) {
     bFirstHalf = 1;
     Whistle();
-    Message("Half Time !");
+    Message(engine(), "Half Time !");
   }
 
   if (minutes > half && bFirstHalf == 1) {
-    Message("Second Half Started !");
+    Message(engine(), "Second Half Started !");
     if (sphere && center) sphere->transform().set_position(center->transform().position());
     for (auto* side : {&players, &oponents})
       for (const ObjectRef& ref : *side) {
@@ -292,7 +295,7 @@ void InGameState_Script::Playing() {
   if (minutes > GameMatchTime && bFirstHalf == 2 && !Constants::isGameOver) {
     Constants::isGameOver = true;
     Whistle();
-    Message("Time Up !");
+    Message(engine(), "Time Up !");
     for (const auto& listener : on_time_up) listener();
     invoke(kLevelClearDelay, [this] { LoadLevelClear(); });
   }
@@ -776,3 +779,5 @@ void InGameState_Script::GoalScoredAgainst(kick::GameObject* keeper_of_goal) {
   timeToChangeState = kHoldOff;
   set_state(GOAL);
 }
+
+}  // namespace game

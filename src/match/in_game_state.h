@@ -17,6 +17,8 @@ class GameObject;
 struct Material;
 }  // namespace kick
 
+namespace game {
+
 class Sphere;
 class ScorerTimeHUD;
 
@@ -176,3 +178,5 @@ class InGameState_Script : public kick::Behaviour {
   bool halfKickedOffByUsers_ = true;     // who kicked off the half running now
   bool halfKickOffPending_ = true;       // the next kick-off set up starts a half
 };
+
+}  // namespace game

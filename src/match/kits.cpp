@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace game {
+
 namespace kits {
 namespace {
 
@@ -69,3 +71,5 @@ KeeperPair ChooseKeepers(std::string_view local, std::string_view visit) {
 }
 
 }  // namespace kits
+
+}  // namespace game

@@ -8,6 +8,8 @@
 
 #include "platform/core/math.h"
 
+namespace game {
+
 namespace kits {
 
 struct Kit {
@@ -42,3 +44,5 @@ KeeperPair ChooseKeepers(std::string_view local, std::string_view visit);
 float Difference(kick::Color a, kick::Color b);
 
 }  // namespace kits
+
+}  // namespace game

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace game {
+
 namespace match_layers {
 inline constexpr int kDefault = 0;
 inline constexpr int kIgnoreRaycast = 2;  // trigger volumes: taps look straight through them
@@ -10,3 +12,5 @@ inline constexpr int kTouch = 8;          // the tappable collider of each playe
 // What an ordinary ray cast sees: everything but the volumes.
 inline constexpr uint32_t kRaycastMask = ~(1u << kIgnoreRaycast);
 }  // namespace match_layers
+
+}  // namespace game

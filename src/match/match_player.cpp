@@ -2,6 +2,8 @@
 
 #include "platform/core/enum_names.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kPlayerStates[] = {
@@ -25,3 +27,5 @@ const char* MatchPlayer::to_string(Player_State state) {
 const char* MatchKeeper::to_string(GoalKeeper_State state) {
   return kick::enum_name(kKeeperStates, state);
 }
+
+}  // namespace game

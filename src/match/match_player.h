@@ -10,6 +10,8 @@ namespace kick {
 class GameObject;
 }
 
+namespace game {
+
 // An outfield player of either side.
 class MatchPlayer : public kick::Behaviour {
  public:
@@ -67,3 +69,5 @@ class MatchKeeper : public kick::Behaviour {
   virtual GoalKeeper_State current_state() const = 0;
   virtual void set_state(GoalKeeper_State next) = 0;
 };
+
+}  // namespace game

@@ -7,12 +7,14 @@
 #include "match/match_player.h"
 #include "match/sphere.h"
 #include "match/tags.h"
-#include "menus/info_popup.h"
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_data.h"
+#include "platform/ui/messages.h"
+
+namespace game {
 
 namespace {
 
@@ -84,7 +86,7 @@ void Goal_Script::trigger_enter(kick::Collider& other) {
   if (!body.compare_tag(match_tags::kBall)) return;
 
   play_sound("Goal");
-  if (InfoPopup* popup = InfoPopup::instance.get()) popup->ShowMessage("GOAL !", 1.0f, 1.0f);
+  kick::Messages::of(engine()).show("GOAL !", 1.0f, 1.0f);
   if (Sphere* ball = sphere.get()) ball->set_owner(nullptr);
 
   kick::GameObject* keeper = goalKeeper.get();
@@ -131,3 +133,5 @@ void Area_Script::trigger_leave(kick::Collider& other) {
   if (!match_tags::IsKeeper(body)) return;
   if (auto* gk = body.get_component<MatchKeeper>()) gk->set_state(MatchKeeper::GO_ORIGIN);
 }
+
+}  // namespace game

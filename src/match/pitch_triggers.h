@@ -14,6 +14,9 @@ class GameObject;
 class MeshRenderer;
 class Transform;
 }  // namespace kick
+
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 
@@ -69,3 +72,5 @@ class Area_Script : public kick::Behaviour {
  public:
   void trigger_leave(kick::Collider& other) override;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kGravity = 9.81f;
@@ -225,3 +227,5 @@ void PlayRecord::Resolve(const char* outcome) {
                                     {"outcome", what}});
   shot_ = {};
 }
+
+}  // namespace game

@@ -17,6 +17,8 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
+namespace game {
+
 class PlayRecord {
  public:
   // How the ball was last sent on its way.
@@ -126,3 +128,5 @@ class PlayRecord {
   std::array<double, 2> stopped_at_{-1e9, -1e9};  // when each side's attempt was last stopped
   std::array<SideTally, 2> sides_;
 };
+
+}  // namespace game

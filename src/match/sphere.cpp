@@ -10,6 +10,8 @@
 #include "platform/physics/rigid_body.h"
 #include "progress/constants.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kNoPlayerNear = 1000000.0f;
@@ -166,3 +168,5 @@ void Sphere::after_frame_step() {
 void Sombra_Script::after_frame_step() {
   transform().set_rotation(kick::from_euler({-90.0f, 0, 0}));
 }
+
+}  // namespace game

@@ -14,6 +14,9 @@ namespace kick {
 class GameObject;
 class RigidBody;
 }  // namespace kick
+
+namespace game {
+
 class InGameState_Script;
 
 class Sphere : public kick::Behaviour, public ButtonRelayTarget {
@@ -38,15 +41,26 @@ class Sphere : public kick::Behaviour, public ButtonRelayTarget {
   // The Pass and Shoot relays deliver the on-screen buttons here.
   void RelayPass(bool down) override { pressiPhonePassButton = down; }
   void RelayShotReleased(bool released) override { pressiPhoneShootButtonEnded = released; }
+  // The controlled player acted on this frame's pass or shot: it is not acted on again.
+  void ConsumePass() {
+    bPassButton = false;
+    pressiPhonePassButton = false;
+  }
+  void ConsumeShot() {
+    bShootButtonFinished = false;
+    pressiPhoneShootButton = false;
+  }
 
-  ObjectRef owner;                           // the outfield player carrying the ball, or none
-  ObjectRef inputPlayer;                     // the user's controlled player
-  std::vector<ObjectRef> players;            // the user's outfield players
-  std::vector<ObjectRef> oponents;           // the opponents' outfield players
-  ObjectRef shadowBall;                      // the ball's shadow decal
-  ObjectRef blobPlayerSelected;              // the selection marker
-  float timeToSelectAgain = 0;               // time since the last selection
-  ObjectRef lastCandidatePlayer;             // the player chosen at the last selection
+  ObjectRef owner;                  // the outfield player carrying the ball, or none
+  ObjectRef inputPlayer;            // the user's controlled player
+  std::vector<ObjectRef> players;   // the user's outfield players
+  std::vector<ObjectRef> oponents;  // the opponents' outfield players
+  ObjectRef shadowBall;             // the ball's shadow decal
+  ObjectRef blobPlayerSelected;     // the selection marker
+  float timeToSelectAgain = 0;      // time since the last selection
+  ObjectRef lastCandidatePlayer;    // the player chosen at the last selection
+  // The user's input as the ball read it this frame. Only the ball writes these (the
+  // sampling, the relays and the two consuming calls above); the rest of the game reads.
   float fHorizontal = 0;                     // horizontal stick axis this frame
   float fVertical = 0;                       // vertical stick axis this frame
   bool bPassButton = false;                  // pass input down this frame
@@ -70,3 +84,5 @@ class Sombra_Script : public kick::Behaviour {
  public:
   void after_frame_step() override;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "platform/core/engine.h"
 
+namespace game {
+
 namespace match_tags {
 
 std::vector<kick::Ref<kick::GameObject>> Roster(kick::Engine& engine, std::string_view tag) {
@@ -27,3 +29,5 @@ bool IsKeeper(const kick::GameObject& o) {
 }
 
 }  // namespace match_tags
+
+}  // namespace game

@@ -11,6 +11,8 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
+namespace game {
+
 namespace match_tags {
 inline constexpr std::string_view kUserTeam = "PlayerTeam1";   // the user's outfield players
 inline constexpr std::string_view kRivalTeam = "OponentTeam";  // the computer's outfield players
@@ -33,3 +35,5 @@ bool IsRivalsSide(const kick::GameObject& toucher);
 bool IsOutfieldPlayer(const kick::GameObject& o);
 bool IsKeeper(const kick::GameObject& o);
 }  // namespace match_tags
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 
+namespace game {
+
 void CardsInView::frame_step() {
   kick::ScrollRect* scroll = list.get();
   kick::RectTransform* content = scroll ? scroll->content.get() : nullptr;
@@ -21,3 +23,5 @@ void CardsInView::frame_step() {
     card.set_layer(in_view ? shownLayer : ModeSelection::kIgnoredLayer);
   }
 }
+
+}  // namespace game

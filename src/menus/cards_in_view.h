@@ -10,6 +10,8 @@ namespace kick {
 class ScrollRect;
 }
 
+namespace game {
+
 class CardsInView : public kick::Behaviour {
  public:
   void start() override { frame_step(); }
@@ -18,3 +20,5 @@ class CardsInView : public kick::Behaviour {
   kick::Ref<kick::ScrollRect> list;  // the list whose content's children are the cards
   int shownLayer = 0;                // the layer of a card in view
 };
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "menus/info_popup.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
@@ -7,11 +9,14 @@
 #include "platform/ui/text.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<InfoPopup> InfoPopup::instance;
 const RunState::Reset kForgetPopup([] { InfoPopup::instance.reset(); });
 
 void InfoPopup::awake() {
   instance = this;
+  kick::Messages::of(engine()).set_board(*this);
   engine().keep_across_loads(game_object());
   if (messageSystemCanvasGroup) messageSystemCanvasGroup->alpha = 0;
   if (countDownCanvasGrounp) countDownCanvasGrounp->alpha = 0;
@@ -77,6 +82,10 @@ void InfoPopup::PlaceOnScreen() {
   p.y = at->screen_rect().center().y;
   t.set_position(p);
   rect->update_layout();
+}
+
+void InfoPopup::on_destroy() {
+  kick::Messages::of(engine()).clear_board(*this);
 }
 
 void InfoPopup::SetText(const std::string& message) {
@@ -202,3 +211,5 @@ void InfoPopup::ShowPanel(float duration, float fadeTime) {
           },
       .owner = owner});
 }
+
+}  // namespace game

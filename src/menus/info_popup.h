@@ -17,6 +17,7 @@
 #include "platform/animation/value_motion.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/ui/messages.h"
 
 namespace kick {
 class CanvasGroup;
@@ -24,7 +25,9 @@ class Text;
 class RectTransform;
 }  // namespace kick
 
-class InfoPopup : public kick::Behaviour {
+namespace game {
+
+class InfoPopup : public kick::Behaviour, public kick::MessageBoard {
  public:
   static constexpr float kEnterX = 200.0f;  // where a message comes in from
   static constexpr float kHoldX = 30.0f;    // where it has arrived once faded in
@@ -35,6 +38,7 @@ class InfoPopup : public kick::Behaviour {
   static kick::Ref<InfoPopup> instance;
 
   void awake() override;
+  void on_destroy() override;
   void frame_step() override;  // the next message's turn
 
   void ShowMessage(const std::string& message, float duration, float fadeTime);
@@ -44,8 +48,12 @@ class InfoPopup : public kick::Behaviour {
   void Dismiss();
   // Messages waiting for their turn.
   size_t waiting() const { return waiting_.size(); }
-  // A message with words is on the panel (the empty one clears, it says nothing).
-  bool saying() const { return isShowing && !shown_.empty(); }
+
+  void show_line(const std::string& text, float seconds, float fade_seconds) override {
+    ShowMessage(text, seconds, fade_seconds);
+  }
+  void take_down() override { Dismiss(); }
+  bool saying() const override { return isShowing && !shown_.empty(); }
 
   kick::Ref<kick::CanvasGroup> messageSystemCanvasGroup;  // the message panel
   kick::Ref<kick::Text> messagesText;                     // the message
@@ -76,3 +84,5 @@ class InfoPopup : public kick::Behaviour {
   std::string shown_;  // the text on the panel
   float builtY_ = 0;   // the panel's anchored y as built: its place without a marker
 };
+
+}  // namespace game

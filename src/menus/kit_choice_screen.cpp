@@ -6,10 +6,13 @@
 #include "menus/team_choice.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider_2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "progress/constants.h"
+
+namespace game {
 
 void KitChoiceScreen::Cover(kick::GameObject& screen) {
   covered = &screen;
@@ -46,9 +49,11 @@ void KitPreview::frame_step() {
 
 void WorldOnCanvas::frame_step() {
   const kick::Canvas* c = canvas.get();
+  const kick::Camera* camera = kick::Camera::main(engine());
   const float height = static_cast<float>(std::max(engine().screen().height, 1));
-  if (!c || viewHalfHeight <= 0) return;
+  if (!c || !camera || !camera->orthographic || camera->orthographic_size <= 0) return;
   // Screen pixels per world unit are the height's share; per canvas unit, the canvas's.
-  const float ratio = c->scale_factor() / (height / (2 * viewHalfHeight));
+  const float ratio = c->scale_factor() / (height / (2 * camera->orthographic_size));
   transform().set_local_scale({ratio, ratio, 1});
 }
+}  // namespace game

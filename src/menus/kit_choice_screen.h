@@ -14,6 +14,9 @@ namespace kick {
 class Canvas;
 class GameObject;
 }  // namespace kick
+
+namespace game {
+
 class ChooseTeam;
 
 class KitChoiceScreen : public kick::Behaviour, public kick::BackHandler {
@@ -46,13 +49,13 @@ class KitPreview : public kick::Behaviour {
   std::string shown_;  // the colour on show
 };
 
-// Scales a world seen by an orthographic camera `viewHalfHeight` units high above and below
-// the middle so that one of its units is one unit of `canvas`, whatever the window's shape.
+// Scales a world seen by the main camera (orthographic) so that one of its units is one
+// unit of `canvas`, whatever the window's shape.
 class WorldOnCanvas : public kick::Behaviour {
  public:
   void start() override { frame_step(); }
   void frame_step() override;
 
   kick::Ref<kick::Canvas> canvas;
-  float viewHalfHeight = 360;
 };
+}  // namespace game

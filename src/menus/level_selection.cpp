@@ -18,6 +18,8 @@
 #include "progress/progression.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<LevelSelection> LevelSelection::instance;
 const RunState::Reset kForgetLevels([] { LevelSelection::instance.reset(); });
 
@@ -208,3 +210,5 @@ void LevelSelection::OnIconClick() {
   menus::OpenStorePage(engine(), currentGamePackageName);
   ShowIconAds();
 }
+
+}  // namespace game

@@ -21,6 +21,8 @@ class Text;
 struct Sprite;
 }  // namespace kick
 
+namespace game {
+
 // One level button of a cup screen; its object's name is the level's number.
 struct Level {
   kick::Ref<kick::GameObject> LevelParentObj;  // the button
@@ -74,3 +76,5 @@ class LevelSelection : public kick::Behaviour, public kick::BackHandler {
 
   bool leaving_ = false;  // start or back was pressed
 };
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "progress/progression.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<MainMenuHandler> MainMenuHandler::instance;
 bool MainMenuHandler::DropDownOpen = false;
 const RunState::Reset kForgetMainMenu([] {
@@ -247,3 +249,5 @@ void QuitMenuHandler::OnIconClick(int i) {
                                    &currentGamePackageName3};
   if (i >= 1 && i <= 3) menus::OpenStorePage(engine(), *packages[i - 1]);
 }
+
+}  // namespace game

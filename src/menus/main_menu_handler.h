@@ -19,6 +19,8 @@ class Text;
 struct Sprite;
 }  // namespace kick
 
+namespace game {
+
 class MainMenuHandler : public kick::Behaviour {
  public:
   static kick::Ref<MainMenuHandler> instance;
@@ -97,3 +99,5 @@ class QuitMenuHandler : public kick::Behaviour, public kick::BackHandler {
   std::string currentGamePackageName2;
   std::string currentGamePackageName3;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/net/url_opener.h"
 
+namespace game {
+
 namespace menus {
 
 void PlaySfx(std::string_view name) {
@@ -59,3 +61,5 @@ void ShowPromotedGames(const std::array<kick::GameObject*, 3>& buttons,
 }
 
 }  // namespace menus
+
+}  // namespace game

@@ -14,6 +14,8 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
+namespace game {
+
 namespace menus {
 
 void PlaySfx(std::string_view name);
@@ -36,3 +38,5 @@ void ShowPromotedGames(const std::array<kick::GameObject*, 3>& buttons,
                        const std::array<std::string*, 3>& packages);
 
 }  // namespace menus
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "progress/progression.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<ModeSelection> ModeSelection::Instance;
 const RunState::Reset kForgetPicker([] { ModeSelection::Instance.reset(); });
 
@@ -98,3 +100,5 @@ void ModeSelection::BackButton() {
   kick::GameObject* root = up ? up->parent() : nullptr;
   engine().destroy(root ? *root : game_object());
 }
+
+}  // namespace game

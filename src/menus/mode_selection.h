@@ -13,6 +13,8 @@ class GameObject;
 class Image;
 }  // namespace kick
 
+namespace game {
+
 class ModeSelection : public kick::Behaviour {
  public:
   static constexpr int kIgnoredLayer = 8;  // what the ray looks straight through
@@ -35,3 +37,5 @@ class ModeSelection : public kick::Behaviour {
   bool saw_card_ = true;  // a card was under the ray last frame (the log says when none is)
   bool leaving_ = false;  // start or back was pressed
 };
+
+}  // namespace game

@@ -1,8 +1,10 @@
 #include "menus/saving_notice.h"
 
-#include "menus/info_popup.h"
 #include "platform/store/prefs_store.h"
+#include "platform/ui/messages.h"
 #include "progress/player_prefs_manager.h"
+
+namespace game {
 
 void SavingNotice::after_frame_steps(kick::Engine& engine) {
   kick::PrefsStore& store = PlayerPrefsManager::Store();
@@ -12,6 +14,9 @@ void SavingNotice::after_frame_steps(kick::Engine& engine) {
     store.retry_saving();
   }
   // Told when there is a popup to tell it with: the start-up brings it up.
-  InfoPopup* popup = InfoPopup::instance.get();
-  if (popup && store.stop_to_tell()) popup->ShowMessage(kMessage, kShownSeconds, kFadeSeconds);
+  kick::Messages& messages = kick::Messages::of(engine);
+  if (messages.has_board() && store.stop_to_tell())
+    messages.show(kMessage, kShownSeconds, kFadeSeconds);
 }
+
+}  // namespace game

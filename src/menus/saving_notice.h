@@ -6,6 +6,8 @@
 
 #include "platform/core/engine.h"
 
+namespace game {
+
 class SavingNotice : public kick::EngineSystem {
  public:
   static constexpr const char* kMessage = "PROGRESS IS NOT BEING SAVED";
@@ -18,3 +20,5 @@ class SavingNotice : public kick::EngineSystem {
  private:
   double next_retry_ = kRetrySeconds;  // unscaled time of the next try
 };
+
+}  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // The screens' resources paths and the tags the menus look them up by.
 
 namespace screens {
@@ -18,3 +20,5 @@ inline constexpr const char* kMenuPrefix = "Menu/";  // + a screen's name from a
 // The quit prompt's copy carries this name, so a second press opens no second one.
 inline constexpr const char* kQuitMenuCopy = "QuitMenu(Clone)";
 }  // namespace screens
+
+}  // namespace game

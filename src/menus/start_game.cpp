@@ -8,6 +8,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace {
 
 struct Manager {
@@ -57,3 +59,5 @@ void StartGame::start() {
   Constants::SelectedCountry = PlayerPrefsManager::SelectedCountry();
   kick::logf("team name: {}, country: {}", Constants::TeamName, Constants::SelectedCountry);
 }
+
+}  // namespace game

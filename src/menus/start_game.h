@@ -5,6 +5,8 @@
 
 #include "platform/core/behaviour.h"
 
+namespace game {
+
 class StartGame : public kick::Behaviour {
  public:
   static constexpr double kNamingDelay = 0.6;  // seconds before the naming screen opens
@@ -12,3 +14,5 @@ class StartGame : public kick::Behaviour {
   void awake() override;
   void start() override;
 };
+
+}  // namespace game

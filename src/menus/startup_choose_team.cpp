@@ -9,6 +9,8 @@
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 void StartupChooseTeam::ChooseTeam(const std::string& SelectedTeamName) {
   if (done_) return;
   menus::PlaySfx("DefaultButtonSfx");
@@ -50,3 +52,5 @@ void StartupChooseTeam::SelectButton() {
 void StartupChooseTeam::PlayNotificationSound() {
   menus::PlaySfx("Notification");
 }
+
+}  // namespace game

@@ -11,6 +11,8 @@ class ScreenAnimator;
 class RectTransform;
 }  // namespace kick
 
+namespace game {
+
 class StartupChooseTeam : public kick::Behaviour {
  public:
   static constexpr double kCloseDelay = 0.6;  // seconds from the choice to the screen's removal
@@ -26,3 +28,5 @@ class StartupChooseTeam : public kick::Behaviour {
  private:
   bool done_ = false;  // chosen; the screen is on its way out
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/ui/screen_animator.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 void StartupTeamName::start() {
   if (auto* events = kick::EventSystem::current(engine()); events && txtName)
     events->set_selected_object(&txtName->game_object());
@@ -33,3 +35,5 @@ void StartupTeamName::OkButton() {
   if (MenuEm) MenuEm->Close();
   menus::RemoveScreen(*this, kCloseDelay);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@ class InputField;
 class ScreenAnimator;
 }  // namespace kick
 
+namespace game {
+
 class StartupTeamName : public kick::Behaviour {
  public:
   static constexpr double kCloseDelay = 0.7;  // seconds from OK to the screen's removal
@@ -24,3 +26,5 @@ class StartupTeamName : public kick::Behaviour {
  private:
   bool done_ = false;  // the name was taken; the screen is on its way out
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/ui/image.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 void ChooseTeam::start() {
   Selected = localOrVisit == PlayerPrefsManager::kLocalKitKey ? "Blue" : "Green";
   if (!startsOnStoredKit) return;
@@ -67,3 +69,5 @@ void SetShield::start() {
   if (auto* r = game_object().get_component<kick::MeshRenderer>(); r && sprite && r->material)
     r->material->main_texture = sprite->texture;
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@ class BoxCollider2D;
 struct Material;
 }  // namespace kick
 
+namespace game {
+
 class ShieldMenu : public kick::Behaviour {
  public:
   std::string nameTeam;  // the kit colour this shield stands for
@@ -51,3 +53,5 @@ class SetShield : public kick::Behaviour {
 
   std::string localOrVisiting;  // the key whose colour the image shows
 };
+
+}  // namespace game

@@ -1,8 +1,12 @@
 #include "menus/toast.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+
+namespace game {
 
 namespace {
 
@@ -56,3 +60,5 @@ kick::GameObject* Toast::ShowMessage(kick::Engine& engine, const std::string& ms
   engine.events().emit("message", {{"text", msg}});
   return root;
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@ class Engine;
 class GameObject;
 }  // namespace kick
 
+namespace game {
+
 class Toast {
  public:
   enum Position : int { top = 0, bottom = 1 };
@@ -19,3 +21,5 @@ class Toast {
   static kick::GameObject* ShowMessage(kick::Engine& engine, const std::string& msg,
                                        Position position, Time time);
 };
+
+}  // namespace game

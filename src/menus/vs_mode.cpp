@@ -10,6 +10,8 @@
 #include "progress/progression.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 kick::Ref<VsMode> VsMode::instance;
 const RunState::Reset kForgetVsMode([] { VsMode::instance.reset(); });
 
@@ -35,3 +37,5 @@ void VsMode::BackToMainMenu() {
 void MainMenuListner::DemoScene() {
   engine().load_scene(1);
 }
+
+}  // namespace game

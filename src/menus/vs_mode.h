@@ -11,6 +11,8 @@ class ScreenAnimator;
 class Text;
 }  // namespace kick
 
+namespace game {
+
 class VsMode : public kick::Behaviour, public kick::BackHandler {
  public:
   static constexpr double kCloseDelay = 1.0;  // seconds from back to the screen's removal
@@ -33,3 +35,5 @@ class MainMenuListner : public kick::Behaviour {
  public:
   void DemoScene();
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "platform/animation/tween.h"
 
+namespace game {
+
 void ButtonAnimation::start() {
   kick::tween::scale_from(game_object(), {{"x", x},
                                           {"y", y},
@@ -9,3 +11,5 @@ void ButtonAnimation::start() {
                                           {"easetype", "linear"},
                                           {"looptype", kick::LoopType::pingPong}});
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "platform/core/behaviour.h"
 
+namespace game {
+
 class ButtonAnimation : public kick::Behaviour {
  public:
   void start() override;
@@ -12,3 +14,5 @@ class ButtonAnimation : public kick::Behaviour {
   float y = 1.0f;     // scale on y at the start of each breath
   float time = 1.0f;  // seconds one way
 };
+
+}  // namespace game

@@ -3,9 +3,13 @@
 
 #include "platform/core/behaviour.h"
 
+namespace game {
+
 class FlareRotater : public kick::Behaviour {
  public:
   void frame_step() override;
 
   float speed = 0.0f;  // degrees per second
 };
+
+}  // namespace game

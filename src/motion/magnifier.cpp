@@ -7,6 +7,8 @@
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 
+namespace game {
+
 void Magnifier::Measure(float y, int screenHeight) {
   float h = static_cast<float>(screenHeight / 2);
   // A screen with no height (a minimised window) gives no measure, like a point
@@ -41,3 +43,5 @@ void Magnifier::frame_step() {
       image->color = kick::Color{1, 1, 1, transparency};
   }
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@ namespace kick {
 class Camera;
 }
 
+namespace game {
+
 class Magnifier : public kick::Behaviour {
  public:
   void frame_step() override;
@@ -29,3 +31,5 @@ class Magnifier : public kick::Behaviour {
   float scale = 0.0f;                  // this frame's scale (computed)
   float transparency = 0.0f;           // this frame's alpha (computed)
 };
+
+}  // namespace game

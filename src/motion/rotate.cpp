@@ -2,6 +2,8 @@
 
 #include "platform/animation/tween.h"
 
+namespace game {
+
 void Rotate::start() {
   kick::tween::rotate_add(game_object(), {{"x", rotateDirection.x},
                                           {"y", rotateDirection.y},
@@ -10,3 +12,5 @@ void Rotate::start() {
                                           {"easetype", "linear"},
                                           {"looptype", kick::LoopType::pingPong}});
 }
+
+}  // namespace game

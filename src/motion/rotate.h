@@ -4,6 +4,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 
+namespace game {
+
 class Rotate : public kick::Behaviour {
  public:
   void start() override;
@@ -11,3 +13,5 @@ class Rotate : public kick::Behaviour {
   float rotationSpeed = 1.0f;           // seconds for one swing
   kick::Vec3 rotateDirection{0, 0, 0};  // degrees the swing adds about x, y, z
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/core/game_object.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 void spaceMover::start() {
   myRenderer = game_object().get_component<kick::MeshRenderer>();
   // Materials are shared between objects that look alike; scrolling the shared one
@@ -17,3 +19,5 @@ void spaceMover::frame_step() {
   if (!myRenderer || !myRenderer->material) return;
   myRenderer->material->texture_offset.x += speed * delta_time();
 }
+
+}  // namespace game

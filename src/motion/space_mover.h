@@ -8,6 +8,8 @@ namespace kick {
 class MeshRenderer;
 }
 
+namespace game {
+
 class spaceMover : public kick::Behaviour {
  public:
   void start() override;
@@ -16,3 +18,5 @@ class spaceMover : public kick::Behaviour {
   float speed = 0.0f;                        // texture offset units per second
   kick::Ref<kick::MeshRenderer> myRenderer;  // the object's renderer, found at start
 };
+
+}  // namespace game

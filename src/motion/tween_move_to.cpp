@@ -2,6 +2,8 @@
 
 #include "platform/animation/tween.h"
 
+namespace game {
+
 void TweenMoveTo::start() {
   kick::tween::move_to(game_object(), {{"x", xPostionToMove},
                                        {"islocal", true},
@@ -9,3 +11,5 @@ void TweenMoveTo::start() {
                                        {"looptype", "none"},
                                        {"easetype", "spring"}});
 }
+
+}  // namespace game

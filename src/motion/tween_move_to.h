@@ -3,6 +3,8 @@
 
 #include "platform/core/behaviour.h"
 
+namespace game {
+
 class TweenMoveTo : public kick::Behaviour {
  public:
   void start() override;
@@ -10,3 +12,5 @@ class TweenMoveTo : public kick::Behaviour {
   float xPostionToMove = 0.0f;  // local x to end at
   float time = 1.0f;            // seconds
 };
+
+}  // namespace game

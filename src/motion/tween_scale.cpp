@@ -2,6 +2,8 @@
 
 #include "platform/animation/tween.h"
 
+namespace game {
+
 void Tween_Scale::start() {
   kick::tween::scale_to(game_object(), {{"x", size.x},
                                         {"y", size.y},
@@ -10,3 +12,5 @@ void Tween_Scale::start() {
                                         {"looptype", kick::LoopType::pingPong},
                                         {"easetype", kick::EaseType::easeInOutSine}});
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 
+namespace game {
+
 class Tween_Scale : public kick::Behaviour {
  public:
   void start() override;
@@ -11,3 +13,5 @@ class Tween_Scale : public kick::Behaviour {
   kick::Vec3 size{1, 1, 1};  // scale at the far end of the pulse
   float time = 1.0f;         // seconds one way
 };
+
+}  // namespace game

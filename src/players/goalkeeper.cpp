@@ -21,6 +21,8 @@
 #include "players/rival_play.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kRunSpeed = 6.0f;
@@ -291,3 +293,5 @@ void GoalKeeperJump::trigger_enter(kick::Collider& other) {
 void GoalKeeperJump_Down::trigger_enter(kick::Collider& other) {
   if (GoalKeeper_Script* keeper = goalKeeper.get()) DiveCheck(other, game_object(), *keeper, true);
 }
+
+}  // namespace game

@@ -14,6 +14,9 @@ class GameObject;
 class Animation;
 class CapsuleCollider;
 }  // namespace kick
+
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 
@@ -73,3 +76,5 @@ class GoalKeeperJump_Down : public kick::Behaviour {
 
 // The shared dive rule: true when the keeper dives. `low` picks the low-dive clips.
 bool DiveCheck(kick::Collider& ball, kick::GameObject& volume, GoalKeeper_Script& keeper, bool low);
+
+}  // namespace game

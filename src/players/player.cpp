@@ -21,6 +21,8 @@
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kRecoveryPerSecond = 2.0f;
@@ -212,6 +214,7 @@ void Player_Script::SetCapsuleEnabled(bool enabled) {
 }
 
 void Player_Script::PlaySound(const char* name) {
-  if (auto* am = AudioManager::Instance.get())
-    am->playSFXAtPosition(name, transform().position());
+  if (auto* am = AudioManager::Instance.get()) am->playSFXAtPosition(name, transform().position());
 }
+
+}  // namespace game

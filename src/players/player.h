@@ -10,20 +10,27 @@
 
 #include "match/match_player.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/gui.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/render/gui.h"
+
+namespace game {
 
 struct RivalPlay;
 
+}  // namespace game
+
 namespace kick {
 class GameObject;
-class Texture;
+struct Texture;
 class Animation;
 class CapsuleCollider;
 class RigidBody;
 }  // namespace kick
+
+namespace game {
+
 class Sphere;
 class InGameState_Script;
 
@@ -114,7 +121,7 @@ class Player_Script : public MatchPlayer {
   void ChangeDirection();
   void Tackle();
   ObjectRef ChooseReceiver() const;
-  ObjectRef ReceiverInSpace() const;  // the computer's pass at its hardest
+  ObjectRef ReceiverInSpace() const;    // the computer's pass at its hardest
   void AimShot(kick::Vec3& direction);  // how the computer's side places a shot
   kick::Vec3 BallPosition() const;
   kick::RigidBody* BallBody() const;
@@ -122,9 +129,11 @@ class Player_Script : public MatchPlayer {
   // At the player's feet, so the listener on the camera hears it from where it happens.
   void PlaySound(const char* name);
 
-  kick::Animation* anim_ = nullptr;  // cached animation component
-  bool capsuleOffForTurn_ = false;   // the reversal switched the capsule off
-  const RivalPlay* rival_ = nullptr;  // how the computer plays; none for the user's side
+  kick::Animation* anim_ = nullptr;             // cached animation component
+  bool capsuleOffForTurn_ = false;              // the reversal switched the capsule off
+  const RivalPlay* rival_ = nullptr;            // how the computer plays; none for the user's side
   Player_State handled_ = PREPARE_TO_KICK_OFF;  // the state last frame's step ran
   float chasingFor_ = 0;                        // seconds since it was sent after the ball
 };
+
+}  // namespace game

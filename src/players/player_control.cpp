@@ -16,6 +16,8 @@
 #include "players/rival_play.h"
 #include "progress/constants.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kTapRayLength = 10000.0f;
@@ -92,8 +94,7 @@ void Player_Script::Case_Controlling() {
     anim().play("pass");
     timeToBeSelectable = 2.0f;
     set_state(PASSING);
-    sphere->pressiPhonePassButton = false;
-    sphere->bPassButton = false;
+    sphere->ConsumePass();
   }
   // Coming second, a shot in the same frame as a pass wins the state and the clip.
   if (sphere->bShootButtonFinished && sphere->owner == me) {
@@ -101,15 +102,13 @@ void Player_Script::Case_Controlling() {
     anim().play("shoot");
     timeToBeSelectable = 2.0f;
     set_state(SHOOTING);
-    sphere->bShootButtonFinished = false;
-    sphere->pressiPhoneShootButton = false;
+    sphere->ConsumeShot();
   }
   if (sphere->bPassButton && sphere->owner != me) {
     anim().play("tackle");
     PlaySound("Slide");
     set_state(TACKLE);
-    sphere->bPassButton = false;
-    sphere->pressiPhonePassButton = false;
+    sphere->ConsumePass();
   }
 }
 
@@ -206,3 +205,5 @@ void Player_Script::contact_stay(const kick::Contact& contact) {
     if (game_object().compare_tag(match_tags::kRivalTeam)) set_state(OPONENT_ATTACK);
   }
 }
+
+}  // namespace game

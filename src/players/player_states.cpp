@@ -11,6 +11,8 @@
 #include "players/player.h"
 #include "players/rival_play.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kPassRelease = 0.3f;  // clip time of "pass" at which the ball leaves
@@ -335,3 +337,5 @@ void Player_Script::Tackle() {
   anim().play("rest");
   set_state(MOVE_AUTOMATIC);
 }
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "players/rival_play.h"
 
+namespace game {
+
 const RivalPlay& RivalPlayFor(Difficulty difficulty) {
   static const RivalPlay normal{};
   static const RivalPlay easy = [] {
@@ -33,3 +35,5 @@ const RivalPlay& RivalPlayFor(Difficulty difficulty) {
   }
   return normal;
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "progress/difficulty.h"
 
+namespace game {
+
 struct RivalPlay {
   float reaction = 0;        // seconds a player sent after the ball stands before running
   float lead = 0;            // the chaser runs at where the ball will be this much later
@@ -19,3 +21,5 @@ struct RivalPlay {
 };
 
 const RivalPlay& RivalPlayFor(Difficulty difficulty);
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "progress/constants.h"
 
+namespace game {
+
 int Constants::CurrentMode = 0;
 int Constants::CurrentLevel = 0;
 int Constants::totalLevelsInGame = 0;
@@ -32,3 +34,5 @@ void Constants::reset() {
   pass = shoot = false;
   TouchingPlayer = false;
 }
+
+}  // namespace game

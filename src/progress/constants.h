@@ -10,6 +10,8 @@ namespace kick {
 struct Sprite;
 }
 
+namespace game {
+
 struct Constants {
   Constants() = delete;
 
@@ -33,3 +35,5 @@ struct Constants {
   // Puts every field back to its program-start value (see RunState).
   static void reset();
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+namespace game {
+
 const char* to_string(Difficulty d) {
   switch (d) {
     case Difficulty::Easy:
@@ -24,3 +26,5 @@ std::optional<Difficulty> ParseDifficulty(std::string_view text) {
     if (lower == to_string(d)) return d;
   return std::nullopt;
 }
+
+}  // namespace game

@@ -5,8 +5,12 @@
 #include <optional>
 #include <string_view>
 
+namespace game {
+
 enum class Difficulty : int { Easy = 0, Normal = 1, Hard = 2 };
 
 const char* to_string(Difficulty d);  // "easy", "normal", "hard"
 // The setting named by `text` ("easy", "Normal", "HARD", …); nothing for any other text.
 std::optional<Difficulty> ParseDifficulty(std::string_view text);
+
+}  // namespace game

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace game {
+
 struct AdUnitIds {
   std::string banner;
   std::string rect_banner;
@@ -34,3 +36,5 @@ struct GameSettings {
   // The run's settings; defaults until the program sets them.
   static GameSettings& current();
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "progress/constants.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace {
 
 kick::PrefsStore* bound = nullptr;
@@ -153,3 +155,5 @@ void PlayerPrefsManager::SetInt(std::string_view key, int value) {
 bool PlayerPrefsManager::HasKey(std::string_view key) {
   return Store().has_key(key);
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "platform/store/prefs_store.h"
 #include "progress/difficulty.h"
 
+namespace game {
+
 class PlayerPrefsManager {
  public:
   PlayerPrefsManager() = delete;
@@ -94,3 +96,5 @@ class PlayerPrefsManager {
   static void SetInt(std::string_view key, int value);
   static bool HasKey(std::string_view key);
 };
+
+}  // namespace game

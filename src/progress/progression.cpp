@@ -6,6 +6,8 @@
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace progression {
 namespace {
 
@@ -157,3 +159,5 @@ void PrepareReturnToMenu() {
 }
 
 }  // namespace progression
+
+}  // namespace game

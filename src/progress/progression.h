@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 namespace progression {
 
 inline constexpr int kVsMode = 0;
@@ -113,3 +115,5 @@ bool SelectLevel(int level);
 void PrepareReturnToMenu();
 
 }  // namespace progression
+
+}  // namespace game

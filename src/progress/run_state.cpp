@@ -5,6 +5,8 @@
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 std::vector<std::function<void()>>& resets() {
@@ -32,3 +34,5 @@ void RunState::reset() {
   Constants::reset();
   for (const auto& reset : resets()) reset();
 }
+
+}  // namespace game

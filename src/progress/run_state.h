@@ -15,6 +15,8 @@ namespace kick {
 class PrefsStore;
 }
 
+namespace game {
+
 class RunState {
  public:
   // Binds `store` (not owned; outlives this) for the saved progress and resets everything.
@@ -32,3 +34,5 @@ class RunState {
     explicit Reset(std::function<void()> reset);
   };
 };
+
+}  // namespace game

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "window/key_bindings.h"
 
 struct SDL_Window;

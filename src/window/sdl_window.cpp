@@ -1,6 +1,7 @@
 #include "window/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
@@ -135,6 +136,19 @@ std::string what_is_offered(const WindowOptions& options, const std::string& win
   return found;
 }
 
+// Without its icon the window is still the game's: a picture that does not load is one
+// line in the log.
+void set_icon(SDL_Window* window, const std::string& file) {
+  SDL_Surface* icon = IMG_Load(file.c_str());
+  if (!icon) {
+    logf("window: no icon from {}: {}", file, IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+  logf("window: icon from {}", file);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
@@ -202,6 +216,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         what_is_offered(options, window_error));
     return nullptr;  // SDL is shut down with `w`
   }
+
+  if (!options.icon_file.empty()) set_icon(w->window_, options.icon_file);
 
   // Full screen from the start: the window returns to the place it would have had.
   const SDL_Rect place = place_for(options);

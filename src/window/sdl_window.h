@@ -25,6 +25,8 @@ struct WindowOptions {
   bool fullscreen = false;  // full screen at the desktop's resolution
   bool vsync = true;        // false: swaps never wait for the display
   const char* title = "Kickabout";
+  // A PNG the desktop shows for the window (its title bar, the task switcher); empty: none.
+  std::string icon_file;
 };
 
 class SdlWindow {

@@ -18,6 +18,8 @@
 #include "progress/player_prefs_manager.h"
 #include "support/web_skip.h"
 
+namespace game {
+
 namespace {
 
 using kick::ads::AdPosition;
@@ -360,3 +362,5 @@ TEST(AdsManagerDesktop, NoNetworkEveryLoadFailsAndTheScreensStillWork) {
 }
 
 }  // namespace
+
+}  // namespace game

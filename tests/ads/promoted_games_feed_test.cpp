@@ -6,6 +6,8 @@
 
 #include "ads/store_page.h"
 
+namespace game {
+
 namespace promoted_games {
 namespace {
 
@@ -114,3 +116,5 @@ TEST(StorePage, PutsTheEncodedIdIntoTheConfiguredForm) {
 
 }  // namespace
 }  // namespace promoted_games
+
+}  // namespace game

@@ -19,6 +19,8 @@
 #include "support/test_http_server.h"
 #include "support/web_skip.h"
 
+namespace game {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -291,3 +293,5 @@ TEST_F(PromotedGamesTest, FramesStayShortWhileTheFeedAndIconsDownload) {
 }
 
 }  // namespace
+
+}  // namespace game

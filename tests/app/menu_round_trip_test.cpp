@@ -20,6 +20,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+using namespace game;
+
 namespace {
 
 long ResidentKb() {

@@ -12,7 +12,7 @@
 #include "app/focus_guard.h"
 #include "app/on_screen_controls.h"
 #include "content/content.h"
-#include "content/match_scene.h"
+#include "content/scenes/match_scene.h"
 #include "flow/game_manager.h"
 #include "input/virtual_input.h"
 #include "match/in_game_state.h"
@@ -27,6 +27,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 #include "window/sdl_input.h"
+
+using namespace game;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "platform/core/engine.h"
 #include "progress/fresh_run.h"
 
+namespace game {
+
 namespace audio_test {
 
 using kick::AudioClip;
@@ -30,7 +32,7 @@ inline std::shared_ptr<AudioClip> clip(const char* name, float length = 1.0f) {
 }
 
 inline AudioItem item(std::string name, float volume, std::vector<std::shared_ptr<AudioClip>> clips,
-               bool loop = false, float min_time = 0) {
+                      bool loop = false, float min_time = 0) {
   AudioItem it;
   it.name = std::move(name);
   it.volume = volume;
@@ -79,3 +81,5 @@ class AudioManagerTest : public ::testing::Test {
 };
 
 }  // namespace audio_test
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "platform/core/time_to_live.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 using namespace audio_test;
@@ -179,3 +181,5 @@ TEST_F(AudioManagerTest, ClipsArePickedFromTheWholeEntry) {
 }
 
 }  // namespace
+
+}  // namespace game

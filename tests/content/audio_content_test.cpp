@@ -1,13 +1,16 @@
 // The game's own sound table and the manager's template, across scene loads.
 
+#include "content/sound/audio_content.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "audio/audio_fixture.h"
-#include "content/audio_content.h"
 #include "platform/core/log.h"
+
+namespace game {
 
 namespace {
 
@@ -73,3 +76,5 @@ TEST_F(AudioManagerTest, TemplateHasEverySoundTheGamePlays) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,23 +12,14 @@
 
 #include "ads/ads_hooks.h"
 #include "content/content.h"
-#include "content/match_screens.h"
+#include "content/screens/match_screens.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
 #include "platform/store/prefs_store.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
-// Feeds what a test queues at the start of the next frame, as a device would.
-struct FeedInput : kick::InputSource {
-  void poll(kick::Input& input, kick::Engine&) override {
-    auto due = std::move(queue);
-    queue.clear();
-    for (auto& f : due) f(input);
-  }
-  std::vector<std::function<void(kick::Input&)>> queue;
-};
+namespace game {
 
 class FlowTest : public ::testing::Test {
  public:
@@ -84,3 +74,5 @@ class FlowTest : public ::testing::Test {
   std::vector<std::string> ads;
   kick::Engine engine;  // last, so it goes first and its destroy steps still see the rest
 };
+
+}  // namespace game

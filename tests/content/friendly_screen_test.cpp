@@ -9,13 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "content/menu_scene.h"
+#include "content/match_scene_support.h"
+#include "content/scenes/menu_scene.h"
 #include "flow_fixture.h"
 #include "menus/kit_choice_screen.h"
 #include "menus/screens.h"
 #include "menus/team_choice.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/button.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/scroll_snap.h"
 #include "progress/constants.h"
 #include "progress/progression.h"
+
+namespace game {
 
 namespace {
 
@@ -142,7 +145,7 @@ struct FriendlyScreen : FlowTest {
   }
 
   kick::GameObject* root = nullptr;
-  FeedInput feed;
+  QueuedInput feed;
 };
 
 // Windows of every shape the game meets: desktop sizes, one a pixel short of 16:9, phones.
@@ -260,3 +263,5 @@ TEST_F(FriendlyScreen, TheKitStepWorksWithKeysAlone) {
 }
 
 }  // namespace
+
+}  // namespace game

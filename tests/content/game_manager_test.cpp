@@ -14,6 +14,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 using Looks = std::vector<std::shared_ptr<kick::Material>>;
@@ -222,3 +224,5 @@ TEST(MatchLooks, EveryCandidateLookTurnsUpOverManyMatches) {
 }
 
 }  // namespace
+
+}  // namespace game

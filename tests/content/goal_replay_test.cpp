@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "content/content.h"
-#include "content/match_scene.h"
+#include "content/match_scene_support.h"
+#include "content/scenes/match_scene.h"
 #include "flow/crowd_ambience.h"
 #include "flow/play_recorder.h"
 #include "match/hud.h"
@@ -29,36 +30,22 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 using kick::GameObject;
 using kick::Vec3;
 using namespace match_scene;
 
-class QueuedInput : public kick::InputSource {
- public:
-  void poll(kick::Input& input, kick::Engine&) override {
-    auto due = std::move(queue);
-    queue.clear();
-    for (auto& f : due) f(input);
-  }
-  std::vector<std::function<void(kick::Input&)>> queue;
-};
-
 // One match scene with the message panel over it, its event log kept.
 class Match {
  public:
   explicit Match(bool with_replay) {
-    run_.store().set_string(PlayerPrefsManager::kLocalKitKey, "Red");
-    run_.store().set_string(PlayerPrefsManager::kVisitKitKey, "Blue");
     Constants::TeamName = "Los Ninos FC";
     Constants::Opponent = "Brazil";
-    kick::log::set_quiet(true);
-    engine.set_input_source(&input);
     engine.events().set_writer([this](const std::string& line) { events.push_back(line); });
-    install_content(engine);
-    register_match_scene(engine);
-    engine.load_scene_now(kSceneIndex);
+    LoadMatchScene(engine, run_.store(), input);
     engine.templates().instantiate("Menu/MessageSystem");
     replay = engine.find_object_of_type<GoalReplay>();
     recorder = engine.find_object_of_type<PlayRecorder>();
@@ -333,3 +320,5 @@ TEST(GoalReplay, LeavingTheMatchMidReplayLeavesNothingOfItSwitchedOff) {
 }
 
 }  // namespace
+
+}  // namespace game

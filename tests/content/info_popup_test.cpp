@@ -13,6 +13,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 struct PopupTest : ::testing::Test {
@@ -236,3 +238,5 @@ TEST_F(PopupTest, ToastsOverlap) {
 }
 
 }  // namespace
+
+}  // namespace game

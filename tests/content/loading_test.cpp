@@ -6,6 +6,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 struct LoadingTest : FlowTest {
@@ -140,3 +142,5 @@ TEST_F(LoadingTest, TimeThatIsNotANumberStopsTheRefresh) {
 }
 
 }  // namespace
+
+}  // namespace game

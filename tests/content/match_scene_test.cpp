@@ -1,4 +1,4 @@
-#include "content/match_scene.h"
+#include "content/scenes/match_scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "content/art/match_resources.h"
+#include "content/art/player_model.h"
 #include "content/content.h"
-#include "content/follow.h"
-#include "content/match_resources.h"
-#include "content/player_model.h"
+#include "content/match_scene_support.h"
+#include "content/scenes/follow.h"
 #include "flow/camera_focus.h"
 #include "flow/game_manager.h"
 #include "input/input_controls.h"
@@ -29,14 +30,15 @@
 #include "platform/animation/animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/scripted_input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
-#include "platform/ui/canvas_group.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "platform/store/prefs_store.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "players/goalkeeper.h"
 #include "players/player.h"
@@ -45,34 +47,17 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace {
 
 using kick::GameObject;
 using kick::Vec3;
 using namespace match_scene;
 
-// Feeds queued input actions at the start of the next frame.
-class QueuedInput : public kick::InputSource {
- public:
-  void poll(kick::Input& input, kick::Engine&) override {
-    auto due = std::move(queue);
-    queue.clear();
-    for (auto& f : due) f(input);
-  }
-  std::vector<std::function<void(kick::Input&)>> queue;
-};
-
 class MatchSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    store_->set_string(PlayerPrefsManager::kLocalKitKey, "Red");
-    store_->set_string(PlayerPrefsManager::kVisitKitKey, "Blue");
-    kick::log::set_quiet(true);
-    engine_.set_input_source(&input_);
-    install_content(engine_);
-    register_match_scene(engine_);
-    engine_.load_scene_now(kSceneIndex);
-  }
+  void SetUp() override { LoadMatchScene(engine_, *store_, input_); }
   void TearDown() override {}
 
   std::vector<GameObject*> tagged(const char* tag) { return engine_.find_all_with_tag(tag, true); }
@@ -1048,3 +1033,5 @@ TEST_F(MatchSceneTest, TheCameraKeepsTheGoalUnderThreatInViewWithTheBall) {
 }
 
 }  // namespace
+
+}  // namespace game

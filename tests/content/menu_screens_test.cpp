@@ -2,7 +2,7 @@
 // the buttons by the names of their actions, the level and country buttons, the parts the
 // level screen reads by position.
 
-#include "content/menu_screens.h"
+#include "content/screens/menu_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/match_scene_support.h"
 #include "flow_fixture.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_handler.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/text.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/progression.h"
+
+namespace game {
 
 namespace {
 
@@ -118,7 +121,7 @@ TEST_F(MenuScreens, AnOpenWorldCupCardLooksLikeTheOthersAndKeepsItsWords) {
 // does not. Escape opens the one quit prompt, and a second Escape leaves it up.
 TEST_F(MenuScreens, TheDropDownClosesOnAPressElsewhereAndTheQuitPromptStaysUp) {
   if (!kick::EventSystem::current(engine)) engine.add_system<kick::EventSystem>();
-  FeedInput feed;
+  QueuedInput feed;
   engine.set_input_source(&feed);
   auto frame = [&](std::function<void(kick::Input&)> f) {
     feed.queue.push_back(std::move(f));
@@ -182,3 +185,5 @@ TEST_F(MenuScreens, TheCupsLaddersAreTheirLevelButtonsOpponents) {
 }
 
 }  // namespace
+
+}  // namespace game

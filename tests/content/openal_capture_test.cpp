@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "audio/audio_manager.h"
-#include "content/audio_content.h"
-#include "content/sound_bank.h"
+#include "content/sound/audio_content.h"
+#include "content/sound/sound_bank.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/openal_backend.h"
@@ -22,6 +22,8 @@
 #include "platform/core/engine.h"
 #include "platform/fresh_process.h"
 #include "support/web_skip.h"
+
+namespace game {
 
 namespace {
 
@@ -202,3 +204,5 @@ TEST(OpenALCapture, TheWhistleRisesOverTheMusicOneSecondIn) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "content/sound_bank.h"
+#include "content/sound/sound_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "content/audio_content.h"
-#include "content/sound_synth.h"
+#include "content/sound/audio_content.h"
+#include "content/sound/sound_synth.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+
+namespace game {
 
 namespace {
 
@@ -28,7 +30,9 @@ template <size_t N>
 bool among(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
-bool is_music(std::string_view name) { return among(sound_bank::kMusic, name); }
+bool is_music(std::string_view name) {
+  return among(sound_bank::kMusic, name);
+}
 bool is_loop(std::string_view name) {
   return is_music(name) || among(sound_bank::kAmbience, name);
 }
@@ -222,3 +226,5 @@ TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 struct ScreenTest : FlowTest {
@@ -481,3 +483,5 @@ TEST_F(ScreenTest, LeavingAScreenReleasesUnusedResources) {
 }
 
 }  // namespace
+
+}  // namespace game

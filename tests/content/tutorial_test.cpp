@@ -10,6 +10,8 @@
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 
+namespace game {
+
 namespace {
 
 enum class Action { Pass, Drag, Shoot };
@@ -195,3 +197,5 @@ TEST_F(TutorialTest, OverlayNeverTakesATapFromTheHud) {
 }
 
 }  // namespace
+
+}  // namespace game

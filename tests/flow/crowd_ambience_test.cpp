@@ -11,6 +11,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 namespace {
 
 class Crowd : public ::testing::Test {
@@ -77,3 +79,5 @@ TEST_F(Crowd, HushesForTheGoalAFrozenMatchAndTheEffectsSwitch) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -67,3 +69,5 @@ TEST_F(Recorder, KeepsTheNewestFramesOfRunningPlayInAFixedRing) {
 }
 
 }  // namespace
+
+}  // namespace game

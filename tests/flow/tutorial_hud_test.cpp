@@ -8,15 +8,18 @@
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
 #include "match/in_game_state.h"
-#include "menus/info_popup.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
+#include "platform/input/scripted_input.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
+
+namespace game {
 
 namespace {
 
@@ -83,18 +86,26 @@ TEST_F(TutorialFollowsTheHud, EachButtonAdvancesTheTutorialOnlyAtItsOwnStep) {
 // tutorial pointing at its controls is hidden with it.
 // On screen from the start, the HUD shown or not; it gives way while the time is held (a
 // screen over the match) and while a message says something in the place they share.
+// The message panel, as far as the tutorial sees it: something said or not.
+class Board final : public kick::MessageBoard {
+ public:
+  void show_line(const std::string& text, float, float) override { said = !text.empty(); }
+  void take_down() override { said = false; }
+  bool saying() const override { return said; }
+  bool said = false;
+};
+
+// On screen from the start, the HUD shown or not; it gives way while the time is held (a
+// screen over the match) and while a message says something in the place they share.
 TEST_F(TutorialFollowsTheHud, ItGivesWayToScreensOverTheMatchAndToMessages) {
-  InfoPopup* popup;
-  {
-    auto batch = engine.batch();
-    popup = &engine.create_object("MessageSystem").add_component<InfoPopup>();
-  }
+  Board board;
+  kick::Messages::of(engine).set_board(board);
   TutorialManager& tutorial = make_tutorial(engine);
   auto& group = tutorial.game_object().add_component<kick::CanvasGroup>();
   hud->set_active(false);  // the whistle's wait
   engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f);
-  popup->ShowMessage("", 0.1f, 0.1f);  // the match's start: nothing said
+  kick::Messages::of(engine).show("", 0.1f, 0.1f);  // the match's start: nothing said
   engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f);
   hud->set_active(true);
@@ -104,12 +115,14 @@ TEST_F(TutorialFollowsTheHud, ItGivesWayToScreensOverTheMatchAndToMessages) {
   engine.time().set_time_scale(1);
   engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f);
-  popup->ShowMessage("GOAL !", 1, 1);
+  kick::Messages::of(engine).show("GOAL !", 1, 1);
   engine.step_frame();
   EXPECT_EQ(group.alpha, 0.0f);
-  engine.run_frames(200);
+  kick::Messages::of(engine).dismiss();
+  engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f) << "back once the message has gone";
   EXPECT_EQ(tutorial.next, 0);  // hidden, not moved on
+  kick::Messages::of(engine).clear_board(board);
 }
 
 TEST_F(TutorialFollowsTheHud, ThePassShootPassSequenceCompletesTheTutorial) {
@@ -221,3 +234,5 @@ TEST(MatchController, HidesTheHudWhenTheRefereeBlowsTheFinalWhistle) {
 }
 
 }  // namespace
+
+}  // namespace game

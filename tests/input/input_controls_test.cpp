@@ -8,6 +8,8 @@
 #include "input/player_intent.h"
 #include "input_test_support.h"
 
+namespace game {
+
 namespace input_test {
 namespace {
 
@@ -207,3 +209,5 @@ TEST(PauseGate, InputDuringAPauseNeverReachesTheMatch) {
 
 }  // namespace
 }  // namespace input_test
+
+}  // namespace game

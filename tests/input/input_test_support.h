@@ -11,6 +11,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace input_test {
 
 class Globals {
@@ -24,3 +26,5 @@ class Globals {
 };
 
 }  // namespace input_test
+
+}  // namespace game

@@ -4,10 +4,13 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/scripted_input.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+
+namespace game {
 
 namespace {
 
@@ -22,7 +25,8 @@ struct PadTest : ::testing::Test {
     Joystick_Script::enumeratedJoysticks = false;
     pad = &Make("Pad", {0, 0}, {200, 100});
   }
-  Joystick_Script& Make(const char* name, kick::Vec2 at, kick::Vec2 size, bool with_picture = true) {
+  Joystick_Script& Make(const char* name, kick::Vec2 at, kick::Vec2 size,
+                        bool with_picture = true) {
     auto batch = engine.batch();
     auto& canvas = engine.create_object(std::string(name) + "Canvas");
     canvas.add_component<kick::Canvas>();
@@ -55,8 +59,9 @@ TEST_F(PadTest, TravelWithDeadZoneAndNormalize) {
     bool normalize;
     float expect;
   };
-  for (Case c : {Case{150, 0.2f, true, 0.375f}, Case{150, 0.2f, false, 0.5f}, Case{110, 0.2f, true, 0.0f},
-                 Case{300, 0, false, 1.0f}, Case{-200, 0, false, -1.0f}, Case{100, 0, true, 0.0f}}) {
+  for (Case c :
+       {Case{150, 0.2f, true, 0.375f}, Case{150, 0.2f, false, 0.5f}, Case{110, 0.2f, true, 0.0f},
+        Case{300, 0, false, 1.0f}, Case{-200, 0, false, -1.0f}, Case{100, 0, true, 0.0f}}) {
     pad->deadZone = {c.dead, c.dead};
     pad->normalize = c.normalize;
     struct Feed : kick::InputSource {
@@ -73,7 +78,8 @@ TEST_F(PadTest, TravelWithDeadZoneAndNormalize) {
     engine.step_frame();
     EXPECT_EQ(pad->position.x, 0.0f) << "the latching frame reads 0";
     engine.step_frame();
-    EXPECT_NEAR(pad->position.x, c.expect, 1e-5) << c.to_x << " dz " << c.dead << " n " << c.normalize;
+    EXPECT_NEAR(pad->position.x, c.expect, 1e-5)
+        << c.to_x << " dz " << c.dead << " n " << c.normalize;
     EXPECT_FLOAT_EQ(pad->gui->color.a, Joystick_Script::kHeldAlpha);
     engine.set_input_source(nullptr);
     in().touch_up(3, {c.to_x, 50});
@@ -172,9 +178,12 @@ TEST(Pad, NoPictureDeactivatesAndAnUntaggedComponentStopsTheList) {
     o.add_component<kick::Image>().sprite = std::make_shared<kick::Sprite>();
     o.add_component<Joystick_Script>();
   }
-  EXPECT_TRUE(log.contains(
-      "Error collecting Joystick objects: Joystick gameObject found without a suitable Joystick component."));
+  EXPECT_TRUE(
+      log.contains("Error collecting Joystick objects: Joystick gameObject found without a "
+                   "suitable Joystick component."));
   EXPECT_FALSE(Joystick_Script::enumeratedJoysticks);
 }
 
 }  // namespace
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui_test_support.h"
 
+namespace game {
+
 namespace input_test {
 namespace {
 
@@ -253,3 +255,5 @@ TEST_F(JoystickTest, CustomAxisNames) {
 
 }  // namespace
 }  // namespace input_test
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "input_test_support.h"
 #include "platform/core/log.h"
 
+namespace game {
+
 namespace input_test {
 namespace {
 
@@ -115,3 +117,5 @@ TEST(VirtualInputBinding, AnEngineThatGoesAwayTakesItsAxesWithIt) {
 
 }  // namespace
 }  // namespace input_test
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "ball_pitch_support.h"
 #include "platform/core/math.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -141,3 +143,5 @@ TEST_F(BallCarry, AFreeBallIsLeftToPhysics) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "ball_pitch_support.h"
 
+namespace game {
+
 namespace {
 
 using pitch_test::PitchTest;
@@ -117,3 +119,5 @@ TEST_F(BallInput, InputIsSampledOutsideOpenPlayToo) {
 }
 
 }  // namespace
+
+}  // namespace game

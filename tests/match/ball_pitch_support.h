@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,14 @@
 #include "match/sphere.h"
 #include "match/stand_ins.h"
 #include "match/tags.h"
-#include "menus/info_popup.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
+#include "platform/input/scripted_input.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
+
+namespace game {
 
 namespace pitch_test {
 
@@ -75,7 +78,7 @@ class PitchTest : public ::testing::Test {
     kick::GameObject& am = engine.create_object("AudioManager");
     am.add_component<kick::AudioSource>();
     am.add_component<AudioManager>();
-    engine.create_object("MessageSystem").add_component<InfoPopup>();
+    messages.emplace(engine);
   }
 
   std::vector<nlohmann::json> Events(const std::string& type) const {
@@ -93,6 +96,7 @@ class PitchTest : public ::testing::Test {
 
   FreshRun run;
   kick::Engine engine;
+  std::optional<MessageLog> messages;  // once AddSoundAndPopup is called
   mini_match::MiniMatch<StandInPlayer, StandInKeeper> match{engine};
   kick::ScriptedInput script;
   std::vector<nlohmann::json> events;
@@ -134,3 +138,5 @@ inline void ExpectNear(kick::Vec3 actual, kick::Vec3 expected, float tolerance =
 }
 
 }  // namespace pitch_test
+
+}  // namespace game

@@ -18,6 +18,8 @@
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 
+namespace game {
+
 namespace {
 
 class BallRelays : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST_F(BallRelays, ATouchOnThePassButtonDrivesTheBall) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "ball_pitch_support.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -218,3 +220,5 @@ TEST_F(BallSelection, WithEveryOpponentHeldNobodyIsSentAfterTheBall) {
 }
 
 }  // namespace
+
+}  // namespace game

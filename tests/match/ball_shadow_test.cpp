@@ -3,6 +3,8 @@
 #include "ball_pitch_support.h"
 #include "platform/core/math.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -47,3 +49,5 @@ TEST_F(BallShadow, DecalLiesFlatWhateverItsParentsTurn) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "match/hud.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -118,3 +120,5 @@ TEST(ScoreLine, ShowsBothScoresAfterEveryFrame) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "match/hud.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 using pitch_test::PitchTest;
@@ -110,3 +112,5 @@ TEST_F(MatchClock, ShowsTheLengthTheRefereeHoldsAndTakesOverATimeWrittenFromOuts
 }
 
 }  // namespace
+
+}  // namespace game

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace game {
+
 namespace {
 
 // The keepers' old single orange against a yellow shirt: a clash a player mistakes.
@@ -36,3 +38,5 @@ TEST(KeeperKits, UnknownColoursLeaveTwoDifferentKeepers) {
 }
 
 }  // namespace
+
+}  // namespace game

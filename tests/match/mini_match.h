@@ -24,6 +24,8 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
 
+namespace game {
+
 namespace mini_match {
 
 struct Clip {
@@ -220,3 +222,5 @@ class MiniMatch {
 };
 
 }  // namespace mini_match
+
+}  // namespace game

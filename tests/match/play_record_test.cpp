@@ -13,6 +13,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -237,3 +239,5 @@ TEST_F(PlayRecordTest, TheComputersShotsFromTheMarkAreCountedApart) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,17 @@
 #include "match/sphere.h"
 #include "match/stand_ins.h"
 #include "match/tags.h"
-#include "menus/info_popup.h"
 #include "platform/animation/animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/render_data.h"
-#include "platform/physics/physics_world.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
+
+namespace game {
 
 namespace referee_test {
 
@@ -114,7 +116,7 @@ class RefereeTest : public ::testing::Test {
     kick::GameObject& am = engine.create_object("AudioManager");
     am.add_component<kick::AudioSource>();
     am.add_component<AudioManager>();
-    engine.create_object("MessageSystem").add_component<InfoPopup>();
+    messages.emplace(engine);
   }
 
   // Players leave their creation step unselectable and kicking off; make them idle.
@@ -171,6 +173,7 @@ class RefereeTest : public ::testing::Test {
 
   FreshRun run;
   kick::Engine engine{11};
+  std::optional<MessageLog> messages;  // once AddSoundAndPopup is called
   mini_match::MiniMatch<StandInPlayer, StandInKeeper> match{engine};
   std::vector<nlohmann::json> events;
   kick::GameObject* camera = nullptr;
@@ -192,8 +195,11 @@ class RefereeTest : public ::testing::Test {
   StandInPlayer& AddPlayer(std::string_view tag, const Spot& spot) {
     const std::string name = (tag == match_tags::kUserTeam ? "user " : "rival ") +
                              std::to_string(users.size() + rivals.size());
-    auto& p = match.AddPlayer(
-        {.name = name, .tag = tag, .at = spot.at, .clips = mini_match::SetPieceClips(), .hand = kHand});
+    auto& p = match.AddPlayer({.name = name,
+                               .tag = tag,
+                               .at = spot.at,
+                               .clips = mini_match::SetPieceClips(),
+                               .hand = kHand});
     p.type = spot.type;
     p.resetPosition = spot.at;
     return p;
@@ -206,3 +212,5 @@ class RefereeTest : public ::testing::Test {
 };
 
 }  // namespace referee_test
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "platform/core/log.h"
 #include "referee_fixture.h"
 
+namespace game {
+
 namespace referee_test {
 namespace {
 
@@ -209,9 +211,9 @@ TEST_F(RefereeKickOff, AKeeperHoldingTheBallLetsItGoForTheKickOff) {
 TEST_F(RefereeKickOff, PlayersLeftWaitingRejoinPlayWhenItRestarts) {
   Build();
   Frames(1);
-  const StandInPlayer::Player_State waiting[] = {
-      StandInPlayer::PREPARE_TO_KICK_OFF, StandInPlayer::RESTING, StandInPlayer::THROW_IN,
-      StandInPlayer::CORNER_KICK};
+  const StandInPlayer::Player_State waiting[] = {StandInPlayer::PREPARE_TO_KICK_OFF,
+                                                 StandInPlayer::RESTING, StandInPlayer::THROW_IN,
+                                                 StandInPlayer::CORNER_KICK};
   for (size_t i = 0; i < users.size(); ++i) users[i]->state = waiting[i % 4];
   rivals[0]->state = StandInPlayer::GO_ORIGIN;
   rivals[1]->state = StandInPlayer::STOLE_BALL;
@@ -455,3 +457,5 @@ TEST_F(RefereeKits, AMissingKeyAsksForTheEmptyColourAndLeavesTheKitAlone) {
 
 }  // namespace
 }  // namespace referee_test
+
+}  // namespace game

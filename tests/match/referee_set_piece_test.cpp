@@ -11,6 +11,8 @@
 #include "platform/physics/box_collider.h"
 #include "referee_fixture.h"
 
+namespace game {
+
 namespace referee_test {
 namespace {
 
@@ -696,3 +698,5 @@ TEST_F(GoalKickTest, TheStrengthIsDrawnAfreshFromFiveToTwelveThousand) {
 
 }  // namespace
 }  // namespace referee_test
+
+}  // namespace game

@@ -3,8 +3,14 @@
 // the MatchPlayer and MatchKeeper interfaces, and no behaviour of their own, so a test sees
 // only what the referee, the ball and the volumes do to them.
 
+#include <string>
+
 #include "match/match_player.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/ui/messages.h"
+
+namespace game {
 
 class StandInPlayer : public MatchPlayer {
  public:
@@ -36,3 +42,26 @@ class StandInKeeper : public MatchKeeper {
 
   GoalKeeper_State state = RESTING;
 };
+
+// The message panel's stand-in: each line told to the player goes to the event log as the
+// panel's own "message" event, so a test reads the lines where a match run shows them.
+class MessageLog final : public kick::MessageBoard {
+ public:
+  explicit MessageLog(kick::Engine& engine) : engine_(engine) {
+    kick::Messages::of(engine).set_board(*this);
+  }
+  ~MessageLog() override { kick::Messages::of(engine_).clear_board(*this); }
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+
+  void show_line(const std::string& text, float, float) override {
+    engine_.events().emit("message", {{"text", text}});
+  }
+  void take_down() override {}
+  bool saying() const override { return false; }
+
+ private:
+  kick::Engine& engine_;
+};
+
+}  // namespace game

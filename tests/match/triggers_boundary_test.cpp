@@ -5,6 +5,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -263,3 +265,5 @@ TEST_F(BoundaryTest, AKeeperLeavingItsAreaWalksBackAndOthersAreIgnored) {
 }
 
 }  // namespace
+
+}  // namespace game

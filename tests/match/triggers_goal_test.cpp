@@ -7,6 +7,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -246,3 +248,5 @@ TEST_F(NetTest, TheBulgeFollowsTheBallWithoutPilingUp) {
 }
 
 }  // namespace
+
+}  // namespace game

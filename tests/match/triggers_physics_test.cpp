@@ -9,6 +9,8 @@
 #include "platform/render/render_data.h"
 #include "platform/ui/text.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -177,3 +179,5 @@ TEST_F(PitchVolumes, AKeeperSteppingOutOfItsAreaTurnsBackAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -1,10 +1,13 @@
 #include "menus/main_menu_handler.h"
 #include "menus_fixture.h"
+#include "platform/input/scripted_input.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/difficulty.h"
 #include "progress/progression.h"
+
+namespace game {
 
 namespace menus_test {
 namespace {
@@ -166,3 +169,5 @@ TEST(QuitPrompt, QuitEndsTheRun) {
 
 }  // namespace
 }  // namespace menus_test
+
+}  // namespace game

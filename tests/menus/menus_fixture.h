@@ -22,6 +22,8 @@
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace menus_test {
 
 class MenusTest : public ::testing::Test {
@@ -86,3 +88,5 @@ class MenusTest : public ::testing::Test {
 };
 
 }  // namespace menus_test
+
+}  // namespace game

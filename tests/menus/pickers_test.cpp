@@ -6,6 +6,7 @@
 #include "menus/mode_selection.h"
 #include "menus/team_choice.h"
 #include "menus_fixture.h"
+#include "platform/input/scripted_input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/render/camera.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/progression.h"
+
+namespace game {
 
 namespace menus_test {
 namespace {
@@ -303,3 +306,5 @@ TEST_F(Shields, AnUnstoredSideShowsTheRedShield) {
 
 }  // namespace
 }  // namespace menus_test
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/ui/screen_animator.h"
 #include "progress/progression.h"
 
+namespace game {
+
 namespace menus_test {
 namespace {
 
@@ -168,3 +170,5 @@ TEST_F(CountryChoice, TheLastPickIsStoredForTheModeAndTheScreenGoes) {
 
 }  // namespace
 }  // namespace menus_test
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -65,3 +67,5 @@ TEST(SpaceMover, WithoutARendererItDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace game

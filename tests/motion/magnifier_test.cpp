@@ -9,6 +9,8 @@
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 
+namespace game {
+
 namespace {
 
 TEST(Magnifier, ScaleAndAlphaByHeightOnTheScreen) {
@@ -84,3 +86,5 @@ TEST(Magnifier, WithoutCenterScalingOnlyTheAlphaChanges) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/animation/tween.h"
 #include "platform/core/engine.h"
 
+namespace game {
+
 namespace {
 
 using kick::Vec3;
@@ -101,3 +103,5 @@ TEST_F(TweenMotions, ButtonAnimationJumpsToItsScaleAndBreathesBack) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -5,6 +5,7 @@
 #include "platform/animation/animation.h"
 #include "platform/core/log.h"
 #include "platform/core/required.h"
+#include "platform/render/render_data.h"
 
 namespace kick {
 namespace {

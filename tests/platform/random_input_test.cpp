@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/random.h"
-#include "platform/input/input.h"
+#include "platform/input/scripted_input.h"
 
 namespace kick {
 namespace {

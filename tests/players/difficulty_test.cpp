@@ -7,6 +7,8 @@
 
 #include "player_fixture.h"
 
+namespace game {
+
 namespace player_test {
 namespace {
 
@@ -82,9 +84,13 @@ TEST_F(DifficultyTest, OnlyTheComputersKeeperReachChanges) {
     GoalKeeper_Script* rivals = nullptr;
     {
       auto batch = engine.batch();
-      users = &match.AddKeeper({.name = "K", .tag = match_tags::kUserKeeper, .live = true,
+      users = &match.AddKeeper({.name = "K",
+                                .tag = match_tags::kUserKeeper,
+                                .live = true,
                                 .clips = {{"goalkeeper_rest", 1.0f, kick::WrapMode::Loop}}});
-      rivals = &match.AddKeeper({.name = "R", .tag = match_tags::kRivalKeeper, .live = true,
+      rivals = &match.AddKeeper({.name = "R",
+                                 .tag = match_tags::kRivalKeeper,
+                                 .live = true,
                                  .clips = {{"goalkeeper_rest", 1.0f, kick::WrapMode::Loop}}});
       users->diveBodyLength = rivals->diveBodyLength = 2.0f;
     }
@@ -102,3 +108,5 @@ TEST_F(DifficultyTest, OnlyTheComputersKeeperReachChanges) {
 
 }  // namespace
 }  // namespace player_test
+
+}  // namespace game

@@ -1,5 +1,9 @@
+#include <nlohmann/json.hpp>
+
 #include "goalkeeper_test_support.h"
 #include "platform/core/events.h"
+
+namespace game {
 
 namespace keeper_test {
 namespace {
@@ -118,3 +122,5 @@ TEST_F(KeeperContact, RunningIntoTheBallGathersALowOneAndLetsAHighOneBounce) {
 
 }  // namespace
 }  // namespace keeper_test
+
+}  // namespace game

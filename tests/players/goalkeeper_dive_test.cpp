@@ -5,6 +5,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 
+namespace game {
+
 namespace keeper_test {
 namespace {
 
@@ -192,8 +194,7 @@ TEST_F(KeeperDive, TheLyingBodyTakesTheScenesPlaceForEachDive) {
     EXPECT_EQ(capsule->direction(), kick::CapsuleCollider::kAxisX);
     ExpectNear(capsule->center(), low ? Vec3{0, 0.4f, 0} : Vec3{0, 1.6f, 0});
     EXPECT_FLOAT_EQ(capsule->height(), 2.2f);
-    for (int frame = 0; frame < 120 && keeper->state != K::STOLE_BALL; ++frame)
-      engine.step_frame();
+    for (int frame = 0; frame < 120 && keeper->state != K::STOLE_BALL; ++frame) engine.step_frame();
     ASSERT_EQ(keeper->state, K::STOLE_BALL);
     EXPECT_EQ(capsule->direction(), kick::CapsuleCollider::kAxisY);
     ExpectNear(capsule->center(), standing);
@@ -263,3 +264,5 @@ TEST_F(KeeperDive, AShotEnteringAVolumeMakesTheKeeperDive) {
 
 }  // namespace
 }  // namespace keeper_test
+
+}  // namespace game

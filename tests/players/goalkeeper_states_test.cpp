@@ -4,6 +4,8 @@
 #include "goalkeeper_test_support.h"
 #include "platform/core/log.h"
 
+namespace game {
+
 namespace keeper_test {
 namespace {
 
@@ -241,3 +243,5 @@ TEST(GoalKeeperNames, EveryStateHasItsName) {
 
 }  // namespace
 }  // namespace keeper_test
+
+}  // namespace game

@@ -22,6 +22,8 @@
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 
+namespace game {
+
 namespace keeper_test {
 
 using kick::Vec3;
@@ -125,3 +127,5 @@ class KeeperTest : public ::testing::Test {
 };
 
 }  // namespace keeper_test
+
+}  // namespace game

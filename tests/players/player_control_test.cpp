@@ -6,6 +6,8 @@
 #include "platform/physics/box_collider.h"
 #include "player_fixture.h"
 
+namespace game {
+
 namespace player_test {
 namespace {
 
@@ -645,3 +647,5 @@ INSTANTIATE_TEST_SUITE_P(Table, TapMissTest,
 
 }  // namespace
 }  // namespace player_test
+
+}  // namespace game

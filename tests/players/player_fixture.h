@@ -24,11 +24,14 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_data.h"
 #include "players/goalkeeper.h"
 #include "players/player.h"
 #include "progress/constants.h"
 #include "progress/fresh_run.h"
 #include "progress/player_prefs_manager.h"
+
+namespace game {
 
 namespace player_test {
 
@@ -178,3 +181,5 @@ class PlayerFixture : public ::testing::Test {
 };
 
 }  // namespace player_test
+
+}  // namespace game

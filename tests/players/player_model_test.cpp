@@ -5,6 +5,8 @@
 #include "platform/render/render_data.h"
 #include "player_fixture.h"
 
+namespace game {
+
 namespace player_test {
 namespace {
 
@@ -330,3 +332,5 @@ TEST_F(PlayerModelTest, HeadIsLeftAloneWithTheBallLevelOrBehind) {
 
 }  // namespace
 }  // namespace player_test
+
+}  // namespace game

@@ -7,6 +7,8 @@
 
 #include "player_fixture.h"
 
+namespace game {
+
 namespace player_test {
 namespace {
 
@@ -20,14 +22,14 @@ TEST_F(PlayerStatesTest, UserKickOffTakerWaitsForThePassButton) {
   taker.set_state(P::KICK_OFFER);
   Frames(30);
   EXPECT_EQ(taker.state, P::KICK_OFFER);
-  EXPECT_EQ(inGame->state, ::PREPARE_TO_KICK_OFF);
+  EXPECT_EQ(inGame->state, game::PREPARE_TO_KICK_OFF);
 
   ball->bPassButton = true;
   engine.step_frame();
   EXPECT_EQ(taker.state, P::PASSING);
   EXPECT_TRUE(taker.anim().is_playing("pass"));
   EXPECT_NEAR(taker.timeToBeSelectable, 2.0f - kDt, 1e-5f);
-  EXPECT_EQ(inGame->state, ::PLAYING);
+  EXPECT_EQ(inGame->state, game::PLAYING);
 }
 
 TEST_F(PlayerStatesTest, ComputerKickOffTakerPassesInItsFirstFrame) {
@@ -37,7 +39,7 @@ TEST_F(PlayerStatesTest, ComputerKickOffTakerPassesInItsFirstFrame) {
   engine.step_frame();
   EXPECT_EQ(taker.state, P::PASSING);
   EXPECT_TRUE(taker.anim().is_playing("pass"));
-  EXPECT_EQ(inGame->state, ::PLAYING);
+  EXPECT_EQ(inGame->state, game::PLAYING);
 }
 
 TEST_F(PlayerStatesTest, WaitingStatesFaceTheBallWithoutMoving) {
@@ -574,3 +576,5 @@ TEST_F(PlayerStatesTest, TackleSlidesAndSlowsToAStop) {
 
 }  // namespace
 }  // namespace player_test
+
+}  // namespace game

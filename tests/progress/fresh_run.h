@@ -9,6 +9,8 @@
 #include "platform/store/prefs_store.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 class FreshRun {
  public:
   FreshRun() : FreshRun(kick::PrefsStore::open_in_memory()) {}
@@ -22,3 +24,5 @@ class FreshRun {
   std::unique_ptr<kick::PrefsStore> store_;
   RunState state_;
 };
+
+}  // namespace game

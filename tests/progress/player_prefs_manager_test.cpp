@@ -9,6 +9,8 @@
 #include "progress/constants.h"
 #include "progress/store_fixture.h"
 
+namespace game {
+
 namespace {
 
 using PM = PlayerPrefsManager;
@@ -277,3 +279,5 @@ TEST(Constants, StartWithTheirProgramStartValues) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "progress/player_prefs_manager.h"
 #include "progress/store_fixture.h"
 
+namespace game {
+
 namespace {
 
 using namespace progression;
@@ -289,3 +291,5 @@ TEST_F(StoreTest, KitIsWrittenOnlyForAKnownTeam) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
 
+namespace game {
+
 namespace {
 
 int resets_seen = 0;
@@ -35,3 +37,5 @@ TEST(RunState, OwnsTheBindingAndResetsEveryRegisteredStatic) {
 }
 
 }  // namespace
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "platform/store/prefs_store.h"
 #include "progress/run_state.h"
 
+namespace game {
+
 class StoreTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -43,3 +45,5 @@ class StoreTest : public ::testing::Test {
   std::unique_ptr<kick::PrefsStore> store_;
   std::optional<RunState> run_;  // binds store_ and starts from program-start globals
 };
+
+}  // namespace game

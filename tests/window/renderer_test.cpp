@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "gl_test_support.h"
+#include "platform/core/gui.h"
 #include "platform/core/log.h"
-#include "platform/render/gui.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/scroll_rect.h"

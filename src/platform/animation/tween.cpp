@@ -1,12 +1,12 @@
 #include "platform/animation/tween.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>  // ahead of tweeny, which uses the fixed-width integers without it
+#include <cstdint>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "tweeny/tweeny.h"
 
 namespace kick {
 
@@ -16,9 +16,29 @@ namespace {
 // summed they may land a hair short of the total.
 constexpr double kTimeSlack = 1e-5;
 
-// The curve is driven by progress, never by the library's own clock, so its span
-// only sets the resolution of a step: 60000 parts of the run.
-constexpr uint16_t kSpan = 60000;
+// A curve's progress goes in whole steps of this many to the run: what was tuned on the
+// screens moves in these steps, so they stay.
+constexpr uint32_t kSpan = 60000;
+
+// The progress as a whole step of the span, in the float arithmetic the curves were
+// tuned with (the step count is truncated, never rounded).
+float stepped(float progress) {
+  const float span = static_cast<float>(kSpan);
+  const auto steps = static_cast<uint32_t>(span - (span - progress * span));
+  return std::min(static_cast<float>(steps) / span, 1.0f);
+}
+
+float ease(EaseType type, float p, float a, float b) {
+  switch (type) {
+    case EaseType::linear:
+      break;
+    case EaseType::easeInOutSine:
+      return (-(b - a) / 2) * (cosf(p * static_cast<float>(M_PI)) - 1) + a;
+    case EaseType::spring:
+      return a + (b - a) * spring_ease(p);
+  }
+  return (b - a) * p + a;
+}
 
 template <class T>
 const T* value_as(const TweenValue& v) {
@@ -78,38 +98,15 @@ float spring_ease(float p) {
   return 1.0f - std::exp(-6.0f * p) * std::cos(3.5f * static_cast<float>(M_PI) * p) * (1.0f - p);
 }
 
-struct TweenCurve::Path {
-  tweeny::tween<float, float, float> tween;
-};
-
-TweenCurve::TweenCurve(Vec3 from, Vec3 to, EaseType ease)
-    : from_(from), to_(to), path_(std::make_unique<Path>()) {
-  auto t = tweeny::from(from.x, from.y, from.z).to(to.x, to.y, to.z).during(kSpan);
-  switch (ease) {
-    case EaseType::linear:
-      t.via(tweeny::easing::linear);
-      break;
-    case EaseType::easeInOutSine:
-      t.via(tweeny::easing::sinusoidalInOut);
-      break;
-    case EaseType::spring:
-      t.via([](float p, float a, float b) { return a + (b - a) * spring_ease(p); });
-      break;
-  }
-  t.seek(0.0f);
-  path_->tween = std::move(t);
-}
-
-TweenCurve::~TweenCurve() = default;
-TweenCurve::TweenCurve(TweenCurve&&) noexcept = default;
-TweenCurve& TweenCurve::operator=(TweenCurve&&) noexcept = default;
+TweenCurve::TweenCurve(Vec3 from, Vec3 to, EaseType ease) : from_(from), to_(to), ease_(ease) {}
 
 Vec3 TweenCurve::at(float progress) const {
   // The ends are exact: an eased "a + (b - a) * 1" can miss b by a rounding.
   if (!(progress > 0)) return from_;
   if (progress >= 1) return to_;
-  auto v = path_->tween.peek(progress);
-  return {v[0], v[1], v[2]};
+  const float p = stepped(progress);
+  return {ease(ease_, p, from_.x, to_.x), ease(ease_, p, from_.y, to_.y),
+          ease(ease_, p, from_.z, to_.z)};
 }
 
 Tween::Settings Tween::parse(const TweenArgs& args) {

@@ -16,7 +16,6 @@
 // frame time, so a time scale of 0 holds it.
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -59,9 +58,6 @@ float spring_ease(float progress);
 class TweenCurve {
  public:
   TweenCurve(Vec3 from, Vec3 to, EaseType ease);
-  ~TweenCurve();
-  TweenCurve(TweenCurve&&) noexcept;
-  TweenCurve& operator=(TweenCurve&&) noexcept;
 
   // Exactly `from` at progress 0 or less and exactly `to` at 1 or more.
   Vec3 at(float progress) const;
@@ -69,10 +65,9 @@ class TweenCurve {
   Vec3 to() const { return to_; }
 
  private:
-  struct Path;
   Vec3 from_;
   Vec3 to_;
-  std::unique_ptr<Path> path_;  // the interpolation itself
+  EaseType ease_;
 };
 
 class Tween : public Behaviour {

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "platform/core/log.h"
@@ -11,7 +12,8 @@ void log_callback_failure(const Behaviour& b, const char* what, const char* mess
   logf("exception in {} of \"{}\": {}", what, b.game_object().name(), message);
 }
 
-Engine::Engine(uint64_t seed) : scheduler_(time_), random_(seed), templates_(*this), events_(time_) {}
+Engine::Engine(uint64_t seed)
+    : scheduler_(time_), random_(seed), templates_(*this), events_(time_) {}
 
 Engine::~Engine() {
   // Free everything, children before parents are detached, with the destroy callbacks.
@@ -61,7 +63,8 @@ GameObject* Engine::find_with_tag(std::string_view tag, bool include_inactive) c
   return nullptr;
 }
 
-std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag, bool include_inactive) const {
+std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag,
+                                                   bool include_inactive) const {
   std::vector<GameObject*> found;
   for (GameObject* o : tags_.with(tag))
     if ((include_inactive || o->active_in_hierarchy()) && !o->destroyed()) found.push_back(o);
@@ -125,7 +128,8 @@ void Engine::run_starts() {
   }
 }
 
-void Engine::run_list(std::vector<Behaviour*>& list, const char* what, void (Behaviour::*callback)()) {
+void Engine::run_list(std::vector<Behaviour*>& list, const char* what,
+                      void (Behaviour::*callback)()) {
   // Indexing, not iterators: a callback may add components (they start next frame).
   for (size_t i = 0; i < list.size(); ++i) {
     Behaviour* b = list[i];
@@ -197,7 +201,8 @@ void Engine::free_destroyed() {
     // Components destroyed on their own, on objects that stay.
     for (auto& o : objects_) {
       auto& comps = o->components_;
-      if (std::none_of(comps.begin(), comps.end(), [](auto& c) { return c->destroy_marked_; })) continue;
+      if (std::none_of(comps.begin(), comps.end(), [](auto& c) { return c->destroy_marked_; }))
+        continue;
       std::unordered_set<Behaviour*> gone;
       for (auto& c : comps)
         if (c->destroy_marked_) {
@@ -247,7 +252,8 @@ void Engine::free_objects(std::vector<GameObject*> doomed) {
     if (p && !set.count(&p->game_object())) o->transform_.detach_from_parent();
   }
   tags_.remove(set);
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return set.count(o.get()) != 0; });
+  std::erase_if(objects_,
+                [&](const std::unique_ptr<GameObject>& o) { return set.count(o.get()) != 0; });
 }
 
 void Engine::register_scene(int index, std::function<void(Engine&)> builder) {
@@ -265,7 +271,9 @@ void Engine::load_scene(int index) {
     apply_scene_load(index);
 }
 
-void Engine::load_scene_now(int index) { load_scene(index); }
+void Engine::load_scene_now(int index) {
+  load_scene(index);
+}
 
 void Engine::apply_scene_load(int index) {
   auto it = scenes_.find(index);

@@ -18,14 +18,14 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/events.h"
 #include "platform/core/game_object.h"
+#include "platform/core/gui.h"
+#include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/tag_index.h"
 #include "platform/core/templates.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
-#include "platform/render/gui.h"
 
 namespace kick {
 
@@ -66,7 +66,8 @@ class Engine {
 
   GameObject* find(std::string_view name) const;  // active objects only
   GameObject* find_with_tag(std::string_view tag, bool include_inactive = false) const;
-  std::vector<GameObject*> find_all_with_tag(std::string_view tag, bool include_inactive = false) const;
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag,
+                                             bool include_inactive = false) const;
   template <class T>
   T* find_object_of_type() const;
   template <class T>
@@ -131,8 +132,8 @@ class Engine {
   friend class Behaviour;
   void component_attached(Behaviour& b);
   void tag_changed(GameObject& object, std::string_view old_tag);
-  void create(Behaviour& b);           // creation step and registration
-  void update_live(Behaviour& b);      // on_enable / on_disable as activity changes
+  void create(Behaviour& b);       // creation step and registration
+  void update_live(Behaviour& b);  // on_enable / on_disable as activity changes
   void close_batch();
   void run_starts();
   void run_list(std::vector<Behaviour*>& list, const char* what, void (Behaviour::*callback)());

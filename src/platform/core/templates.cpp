@@ -1,11 +1,15 @@
 #include "platform/core/templates.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace kick {
 
-void Templates::add(std::string path, Builder builder) { builders_[std::move(path)] = std::move(builder); }
+void Templates::add(std::string path, Builder builder) {
+  builders_[std::move(path)] = std::move(builder);
+}
 
 GameObject* Templates::instantiate(std::string_view path) {
   auto it = builders_.find(path);

@@ -1,13 +1,16 @@
 #pragma once
-// HTTP GETs on libcurl's multi interface, driven from the frame: once a frame, just before
-// the routines are resumed, the client moves every transfer on as far as it can without
-// waiting and finishes the ones that are done, so a routine resumes in the frame its
-// transfer ends. There is no thread of ours and the frame never blocks on the network.
+// HTTP GETs driven from the frame: once a frame, just before the routines are resumed, the
+// client moves every transfer on as far as it can without waiting and finishes the ones
+// that are done, so a routine resumes in the frame its transfer ends. There is no thread
+// of ours and the frame never blocks on the network. The wire is this build's transport
+// (libcurl on the desktop, the browser on the web: http_transport.h); what a transfer
+// gives back, and when, is the client's and the same in both.
 //
 // Every transfer: http and https only, also after a redirect; at most kMaxRedirects of
 // them; TLS peers and host names verified; the connect and total time-outs and the body
 // cap of its HttpLimits (the cap counts the bytes as they arrive, whatever the server
-// announced). Pictures are decoded at most kPicturesDecodedPerFrame a frame.
+// announced); at most kMaxConnections on the network, the rest waiting their turn.
+// Pictures are decoded at most kPicturesDecodedPerFrame a frame (decode_pictures).
 
 #include <cstdint>
 #include <deque>
@@ -17,6 +20,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/net/http_result.h"
+#include "platform/net/http_transport.h"
 
 namespace kick {
 
@@ -31,14 +35,13 @@ class HttpTransfer {
 
  private:
   friend class HttpClient;
-  void* easy_ = nullptr;       // CURL*, while running
-  bool picture_ = false;       // decode the body into a texture
-  int max_picture_side_ = 0;   // pixels
-  size_t max_body_bytes_ = 0;  // the cap the write callback enforces
-  bool over_cap_ = false;      // the cap ended it
-  bool finished_ = false;      // the result is final
-  bool abandoned_ = false;     // nobody waits for it any more
-  std::string error_buffer_;   // libcurl's detail of a failure
+  HttpTransport::Request request_ = nullptr;  // the transport's, while on the network
+  bool picture_ = false;                      // decode the body into a texture
+  int max_picture_side_ = 0;                  // pixels
+  size_t max_body_bytes_ = 0;                 // the cap the write callback enforces
+  bool over_cap_ = false;                     // the cap ended it
+  bool finished_ = false;                     // the result is final
+  bool abandoned_ = false;                    // nobody waits for it any more
   TextureResult result_;
 };
 
@@ -73,12 +76,13 @@ class HttpClient final : public EngineSystem {
  private:
   std::shared_ptr<HttpTransfer> start(const std::string& url, const HttpLimits& limits,
                                       bool picture, int max_side);
-  void complete(HttpTransfer& transfer, int code);  // code: CURLcode
+  void complete(HttpTransfer& transfer, HttpArrival arrival);
   void release(HttpTransfer& transfer);
+  // The pictures' step: those whose bodies are in, decoded under the frame's budget.
+  void decode_pictures();
   void decode(HttpTransfer& transfer);
-  static size_t write_body(char* data, size_t size, size_t count, void* transfer);
 
-  void* multi_ = nullptr;                               // CURLM*
+  std::unique_ptr<HttpTransport> transport_;
   std::vector<std::shared_ptr<HttpTransfer>> running_;  // on the network
   std::deque<std::shared_ptr<HttpTransfer>> decoding_;  // body in, picture not yet decoded
 };

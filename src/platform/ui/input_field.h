@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/core/object.h"
-#include "platform/input/input.h"
 #include "platform/ui/selectable.h"
 
 namespace kick {

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kick {
-class Engine;
-}
-
-// The message popup ("Menu/MessageSystem") and the toast ("Message") templates.
-void register_popup_content(kick::Engine& engine);
