@@ -160,6 +160,47 @@ TEST_F(MenuScreens, TheDropDownClosesOnAPressElsewhereAndTheQuitPromptStaysUp) {
   engine.set_input_source(nullptr);
 }
 
+// The menus come alive: the flares over the floodlights turn, the boards' lights run, the
+// mode cards slide in and settle on their places, the trophies rock, PLAY breathes, and a
+// cup's frame round the chosen level pulses.
+TEST_F(MenuScreens, TheMenusComeAlive) {
+  PlayerPrefsManager::SetStartupTeamNameStatus(false);
+  PlayerPrefsManager::SetStartupChooseTeamStatus(false);
+  engine.load_scene_now(0);
+  kick::GameObject* menu = engine.find_with_tag(screens::kMainMenuTag, true);
+  ASSERT_NE(menu, nullptr);
+  struct Look {
+    kick::Quat flare, trophy;
+    float boards, card_x, play;
+  };
+  auto look = [&] {
+    engine.step_frame();
+    return Look{
+        engine.find("Flare")->transform().rotation(),
+        find_in(*find_in(*menu, "ChampionShip"), "Trophy")->transform().rotation(),
+        engine.find("Boards")->get_component<kick::MeshRenderer>()->material->texture_offset.x,
+        find_in(*menu, "VsMode")->get_component<kick::RectTransform>()->anchored_position().x,
+        find_in(*menu, "PlayButton")->transform().local_scale().x};
+  };
+  const Look start = look();
+  seconds(0.3);
+  const Look later = look();
+  EXPECT_NE(later.flare, start.flare);
+  EXPECT_NE(later.trophy, start.trophy);
+  EXPECT_NE(later.boards, start.boards);
+  EXPECT_NE(later.play, start.play);
+  EXPECT_GT(start.card_x, -390 + 100) << "comes in from the right";
+  seconds(1.5);
+  EXPECT_NEAR(look().card_x, -390, 0.5f) << "and settles on its place";
+
+  Constants::CurrentMode = progression::kChampionship;
+  kick::GameObject* cup = Open(screens::kChampionship);
+  kick::GameObject* frame = find_in(*cup, "LevelHighlighter");
+  const float before = frame->transform().local_scale().x;
+  seconds(0.3);
+  EXPECT_NE(frame->transform().local_scale().x, before);
+}
+
 // Each level button's selected look names the opponent the level is played against, and the
 // ladders end on their finals.
 TEST_F(MenuScreens, TheCupsLaddersAreTheirLevelButtonsOpponents) {

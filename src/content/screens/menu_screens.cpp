@@ -22,6 +22,10 @@
 #include "menus/team_choice.h"
 #include "menus/toast.h"
 #include "menus/vs_mode.h"
+#include "motion/button_animation.h"
+#include "motion/rotate.h"
+#include "motion/tween_move_to.h"
+#include "motion/tween_scale.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/box_collider_2d.h"
@@ -71,6 +75,13 @@ std::function<void()> Bind(C& component, void (C::*action)(A...), A... args) {
   return [c, action, args...] {
     if (C* live = c.get()) (live->*action)(args...);
   };
+}
+
+// The button that leads on breathes: a little larger, back to its size, and again.
+void Breathe(kick::Button& button) {
+  auto& breath = button.game_object().add_component<ButtonAnimation>();
+  breath.x = breath.y = 1.06f;
+  breath.time = 0.8f;
 }
 
 std::shared_ptr<kick::Sprite> SpriteAt(kick::Engine& e, std::string_view path) {
@@ -147,15 +158,21 @@ GameObject& BuildQuitMenu(kick::Engine& e) {
 
 // ---------------------------------------------------------------- main menu
 
+constexpr float kCardSlide = 900;  // how far right of its place a mode card starts
+
 struct ModeCard {
   kick::Button* button;
   GameObject* card;
 };
 
 ModeCard MakeModeCard(kick::Engine& e, GameObject& parent, const char* name, const char* caption,
-                      float x, Color colour, std::function<void()> action) {
+                      float x, Color colour, std::function<void()> action, float slide_time) {
   auto& card = Child(e, name, parent);
-  Place(card, kCentre, {x, 10}, {350, 260});
+  // It slides in from the right as the menu opens and settles on its place.
+  Place(card, kCentre, {x + kCardSlide, 10}, {350, 260});
+  auto& slide = card.add_component<TweenMoveTo>();
+  slide.xPostionToMove = x;
+  slide.time = slide_time;
   Fill(card, colour, true).sprite = SpriteAt(e, menu_resources::kCard);
   auto& button = card.add_component<kick::Button>();
   button.on_click.push_back(std::move(action));
@@ -170,6 +187,11 @@ void CupProgress(kick::Engine& e, GameObject& card, kick::Image*& bar, kick::Tex
   auto& trophy = Child(e, "Trophy", card);
   Place(trophy, kCentre, {0, 20}, {84, 84});
   Fill(trophy, kGold).sprite = SpriteAt(e, menu_resources::kTrophy);
+  // Rocks gently from one side to the other.
+  trophy.transform().set_local_rotation(kick::from_euler({0, 0, -6}));
+  auto& rock = trophy.add_component<Rotate>();
+  rock.rotateDirection = {0, 0, 12};
+  rock.rotationSpeed = 1.6f;
   auto& back = Child(e, "BarBack", card);
   Place(back, {0.5f, 0.0f}, {0, 62}, {280, 22});
   Fill(back, kBarBack);
@@ -201,14 +223,14 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   MessagePlace(e, root, {0.5f, 1.0f}, {0, -190});  // between the title and the cards
 
   GameObject* friendly = MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kModeCardOpen,
-                                      Bind(menu, &MainMenuHandler::VsMode))
+                                      Bind(menu, &MainMenuHandler::VsMode), 0.5f)
                              .card;
   auto& about = Child(e, "About", *friendly);
   Place(about, kCentre, {0, -10}, {300, 110});
   Label(e, about, "ANY TWO TEAMS\nONE MATCH", 34, kSoft);
 
   GameObject* cup = MakeModeCard(e, root, "ChampionShip", "CHAMPIONSHIP", 0, kModeCardOpen,
-                                 Bind(menu, &MainMenuHandler::ChampionShip))
+                                 Bind(menu, &MainMenuHandler::ChampionShip), 0.6f)
                         .card;
   kick::Image* bar = nullptr;
   kick::Text* percent = nullptr;
@@ -219,7 +241,7 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   // Greyed until the championship is won; the menu tints it white when it opens, which
   // shows the card in its own colours, as the others.
   GameObject* world = MakeModeCard(e, root, "WorldCup", "WORLD CUP", 390, kModeCardLocked,
-                                   Bind(menu, &MainMenuHandler::WorldCup))
+                                   Bind(menu, &MainMenuHandler::WorldCup), 0.7f)
                           .card;
   CupProgress(e, *world, bar, percent);
   menu.WorldCupSlider = bar;
@@ -227,6 +249,7 @@ GameObject& BuildMainMenu(kick::Engine& e) {
 
   auto& play = MakeButton(e, root, "PlayButton", "PLAY", {0.5f, 0.0f}, {0, 96},
                           Bind(menu, &MainMenuHandler::PlayButton), {380, 96});
+  Breathe(play);
   play.default_focus = true;
 
   // The settings drop-down, top right: the gear and, below it when open, the music and
@@ -415,6 +438,9 @@ ModeSelection& Picker(kick::Engine& e, GameObject& root, const char* name, const
   auto& mark = Child(e, "Marker", side);
   Place(mark, kCentre, {0, 70}, {kCardW + 14, kCardH + 14});
   Fill(mark, kGold).sprite = SpriteAt(e, menu_resources::kFrame);
+  auto& pulse = mark.add_component<Tween_Scale>();
+  pulse.size = {1.05f, 1.05f, 1};
+  pulse.time = 0.7f;
   auto& ray = Child(e, "RayCastPoint", side);
   Place(ray, kCentre, {0, 70}, {2, 2});
 
@@ -474,6 +500,7 @@ GameObject& BuildVsMode(kick::Engine& e) {
   });
   auto& start = MakeButton(e, body, "StartButton", "START", {0.5f, 0.0f}, {400, 70},
                            Bind(mine, &ModeSelection::SelectButton));
+  Breathe(start);
   start.default_focus = true;
   screen.em->Open();
   return root;
@@ -670,6 +697,10 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
   auto& frame = Child(e, "LevelHighlighter", content);
   Place(frame, kCentre, {0, 0}, {kLevelW + 18, kLevelH + 18});
   Fill(frame, kGold).sprite = SpriteAt(e, menu_resources::kFrame);
+  // The frame round the chosen level pulses a little.
+  auto& pulse = frame.add_component<Tween_Scale>();
+  pulse.size = {1.035f, 1.035f, 1};
+  pulse.time = 0.7f;
   screen.LevelHighlighter = &frame;
 
   for (int i = 0; i < progression::kLevelsPerCup; ++i) {
@@ -688,6 +719,7 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
              Bind(screen, &LevelSelection::BackButton));
   auto& start = MakeButton(e, root, "StartButton", "START", {0.5f, 0.0f}, {300, 70},
                            Bind(screen, &LevelSelection::StartButton));
+  Breathe(start);
   start.default_focus = true;
   screen.iconAdsButton = &PromotedSlot(e, root, "IconAdsButton", {1, 0}, {-90, 90}, 120,
                                        Bind(screen, &LevelSelection::OnIconClick));
