@@ -26,6 +26,9 @@ void InfoPopup::awake() {
 }
 
 void InfoPopup::frame_step() {
+  // A message said on a screen goes with it: what it said is no longer the news, and the
+  // next message (of the screen now up) has its turn at once.
+  if (isShowing && placedOnScreen_ && !(place_ && place_->active_in_hierarchy())) EndShown();
   if (isShowing || waiting_.empty()) return;
   const Message next = std::move(waiting_.front());
   waiting_.pop_front();
@@ -75,6 +78,8 @@ void InfoPopup::PlaceOnScreen() {
   rect->set_anchored_position({rect->anchored_position().x, builtY_});
   kick::GameObject* place = kick::EventSystem::find_ui_object(engine(), kPlaceName);
   auto* at = place ? place->get_component<kick::RectTransform>() : nullptr;
+  place_ = at ? place : nullptr;
+  placedOnScreen_ = at != nullptr;
   if (!at) return;
   // Screen pixels are the world under a screen canvas: move onto the marker's height.
   kick::Transform& t = rect->transform();
@@ -131,6 +136,10 @@ void InfoPopup::ShowCountdownNow(const std::string& message, float duration, flo
 
 void InfoPopup::Dismiss() {
   waiting_.clear();
+  EndShown();
+}
+
+void InfoPopup::EndShown() {
   alphaTween.stop();
   positionTween.stop();
   if (kick::CanvasGroup* group = messageSystemCanvasGroup.get()) group->alpha = 0;

@@ -21,6 +21,7 @@
 
 namespace kick {
 class CanvasGroup;
+class GameObject;
 class Text;
 class RectTransform;
 }  // namespace kick
@@ -76,6 +77,7 @@ class InfoPopup : public kick::Behaviour, public kick::MessageBoard {
   void Log(const std::string& text);  // the event log's "message" line
   void ShowCountdownNow(const std::string& message, float duration, float fadeTime);
   void PlaceOnScreen();  // at the topmost MessagePlace, or where it was built
+  void EndShown();       // the message on the panel off at once; what waits stays
   void ShowPanel(float duration, float fadeTime);
   void SetText(const std::string& message);
   void SetPanelX(float x);
@@ -83,6 +85,8 @@ class InfoPopup : public kick::Behaviour, public kick::MessageBoard {
   std::deque<Message> waiting_;
   std::string shown_;  // the text on the panel
   float builtY_ = 0;   // the panel's anchored y as built: its place without a marker
+  kick::Ref<kick::GameObject> place_;  // the screen's MessagePlace the message shows at
+  bool placedOnScreen_ = false;        // it shows at one (and goes when that screen goes)
 };
 
 }  // namespace game

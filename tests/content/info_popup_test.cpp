@@ -157,6 +157,20 @@ TEST_F(PopupTest, AMessageGoesToTheTopmostScreensPlaceForMessages) {
   engine.step_frame();
   popup->ShowMessage("without a place again", 0.1f, 0.1f);
   EXPECT_NEAR(panel_y(), own, 1);
+  seconds(1);
+
+  // A message said on a screen goes with it, and the next one has its turn at once where
+  // the screen now up keeps its messages.
+  menu = place("Menu", 10, 100);
+  prompt = place("Prompt", 30, -50);
+  popup->ShowMessage("Please choose Team first", 1, 1);
+  seconds(0.5);
+  popup->ShowMessage("It is Locked!", 1, 0.3f);
+  EXPECT_EQ(popup->messagesText->text, "Please choose Team first");
+  engine.destroy(*prompt);
+  engine.run_frames(2);
+  EXPECT_EQ(popup->messagesText->text, "It is Locked!");
+  EXPECT_NEAR(panel_y(), engine.screen().height / 2.0f + 100, 1);
 }
 
 TEST_F(PopupTest, EmptyMatchStartMessageLastsPointThreeSecondsAndHides) {
