@@ -114,13 +114,14 @@ GameObject& BuildLevelClear(kick::Engine& e) {
     handler.CountryList.push_back(
         e.resources().load<kick::Sprite>(match_resources::FlagPath(team.upper)));
   Backdrop(e, root);
-  auto& panel = Panel(e, root, {900, 660});
-  Title(e, panel, "FULL TIME", -60);
-  TeamsRow(e, panel, handler, -165);
-  GoalsColumns(e, panel, handler, -300);
+  // No taller than a phone's canvas (640 units at 915 × 412).
+  auto& panel = Panel(e, root, {900, 636});
+  Title(e, panel, "FULL TIME", -56);
+  TeamsRow(e, panel, handler, -158);
+  GoalsColumns(e, panel, handler, -290);
 
   auto& winner = Child(e, "Winner", panel);
-  Place(winner, {0.5f, 0.0f}, {-70, 200}, {96, 64});
+  Place(winner, {0.5f, 0.0f}, {-70, 186}, {96, 64});
   handler.Winner = &Fill(winner, kWhite);
   auto& winner_label = Child(e, "Label", winner);
   Place(winner_label, {1.0f, 0.5f}, {100, 0}, {180, 60});
@@ -128,17 +129,17 @@ GameObject& BuildLevelClear(kick::Engine& e) {
   winner.set_active(false);
 
   auto& draw = Child(e, "Draw", panel);
-  Place(draw, {0.5f, 0.0f}, {0, 200}, {360, 80});
+  Place(draw, {0.5f, 0.0f}, {0, 186}, {360, 80});
   Label(e, draw, "DRAW", 72, kGold);
   draw.set_active(false);
   handler.Draw = &draw;
 
   constexpr Vec2 kThird{250, 76};
-  MakeButton(e, panel, "MainMenuButton", "MAIN MENU", {0.5f, 0.0f}, {-280, 80},
+  MakeButton(e, panel, "MainMenuButton", "MAIN MENU", {0.5f, 0.0f}, {-280, 74},
              Bind(handler, &SubMenuHandler::MainMenuButton), kThird);
-  MakeButton(e, panel, "RestartButton", "REPLAY", {0.5f, 0.0f}, {0, 80},
+  MakeButton(e, panel, "RestartButton", "REPLAY", {0.5f, 0.0f}, {0, 74},
              Bind(handler, &SubMenuHandler::RestartButton), kThird);
-  auto& next = MakeButton(e, panel, "NextButton", "NEXT", {0.5f, 0.0f}, {280, 80},
+  auto& next = MakeButton(e, panel, "NextButton", "NEXT", {0.5f, 0.0f}, {280, 74},
                           Bind(handler, &SubMenuHandler::NextButton), kThird);
   next.default_focus = true;
   handler.nextButton = &next.game_object();

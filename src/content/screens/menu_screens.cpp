@@ -220,7 +220,8 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -86}, {900, 130});
   Label(e, title, "KICKABOUT", 120, kGold);
-  MessagePlace(e, root, {0.5f, 1.0f}, {0, -190});  // between the title and the cards
+  // Between the cards and PLAY, whatever the window's shape.
+  MessagePlaceBetween(e, root, {0, 96 + 48}, {0.5f, 10 - 130});
 
   GameObject* friendly = MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kModeCardOpen,
                                       Bind(menu, &MainMenuHandler::VsMode), 0.5f)
@@ -674,7 +675,8 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -64}, {900, 100});
   Label(e, title, title_text, 88, kGold);
-  MessagePlace(e, root, {0.5f, 1.0f}, {0, -142});  // between the title and the levels
+  // Between the title's letters and the levels' cards, whatever the window's shape.
+  MessagePlaceBetween(e, root, {0.5f, 20 + kLevelH / 2}, {1, -100});
 
   auto& list = Child(e, "Levels", root);
   Place(list, kCentre, {0, 20}, {1220, kLevelH + 40});

@@ -104,6 +104,15 @@ void MessagePlace(kick::Engine& e, kick::GameObject& parent, kick::Vec2 anchor,
   Place(Child(e, InfoPopup::kPlaceName, parent), anchor, position, {560, 72});
 }
 
+void MessagePlaceBetween(kick::Engine& e, kick::GameObject& parent, kick::Vec2 lower,
+                         kick::Vec2 upper) {
+  auto& r = Place(Child(e, InfoPopup::kPlaceName, parent), {0.5f, 0.5f}, {0, 0}, {560, 0});
+  r.anchor_min = {0.5f, lower.x};
+  r.anchor_max = {0.5f, upper.x};
+  r.size_delta = {560, upper.y - lower.y};
+  r.set_anchored_position({0, (lower.y + upper.y) / 2});
+}
+
 }  // namespace ui_kit
 
 }  // namespace game
