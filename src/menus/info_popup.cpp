@@ -26,9 +26,11 @@ void InfoPopup::awake() {
 }
 
 void InfoPopup::frame_step() {
-  // A message said on a screen goes with it: what it said is no longer the news, and the
-  // next message (of the screen now up) has its turn at once.
-  if (isShowing && placedOnScreen_ && !(place_ && place_->active_in_hierarchy())) EndShown();
+  // A message said on a screen goes with it, and when another screen comes over it: what it
+  // said is no longer the news, and the next message (of the screen now up) has its turn.
+  if (isShowing && placedOnScreen_ &&
+      kick::EventSystem::find_ui_object(engine(), kPlaceName) != place_.get())
+    EndShown();
   if (isShowing || waiting_.empty()) return;
   const Message next = std::move(waiting_.front());
   waiting_.pop_front();

@@ -171,6 +171,10 @@ TEST_F(PopupTest, AMessageGoesToTheTopmostScreensPlaceForMessages) {
   engine.run_frames(2);
   EXPECT_EQ(popup->messagesText->text, "It is Locked!");
   EXPECT_NEAR(panel_y(), engine.screen().height / 2.0f + 100, 1);
+  // A screen with a place of its own coming over it ends it too.
+  place("Quit prompt", 50, 0);
+  engine.run_frames(2);
+  EXPECT_FALSE(popup->isShowing);
 }
 
 TEST_F(PopupTest, EmptyMatchStartMessageLastsPointThreeSecondsAndHides) {

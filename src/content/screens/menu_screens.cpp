@@ -135,6 +135,7 @@ GameObject& BuildQuitMenu(kick::Engine& e) {
   Backdrop(e, root);
   auto& panel = Panel(e, root, {700, 440});
   Title(e, panel, "QUIT THE GAME?", -60);
+  MessagePlace(e, panel, {0.5f, 1.0f}, {0, -122});  // what the menu said gives way
 
   auto& icons = Child(e, "Icons", panel);
   Place(icons, kCentre, {0, 10}, {420, 120});
