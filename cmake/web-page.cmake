@@ -1,17 +1,39 @@
 # The game as a page: kickabout.js, .wasm and .data (the fonts) beside the page's own files
 # (src/app/web) in build/web/site; the test programs read and write the real files under node.
+# Only the fonts the game draws with (DejaVu Sans Bold stands in for Bebas Neue where that
+# is missing, which it never is here), and of the body font only the scripts written left
+# to right without shaping (Latin, Greek, Cyrillic, Armenian, Georgian) and the common
+# signs: the whole font is 0.3 MB of a phone's download, most of it glyphs the game's own
+# text never uses and the page cannot shape anyway. The game finds each where the
+# native build does.
+set(web_body_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(web_body_subset ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf)
+set(web_body_unicodes
+    "U+0020-007E,U+00A0-024F,U+0300-036F,U+0370-03FF,U+0400-052F,U+0530-058F,U+10A0-10FF,U+1E00-1EFF,U+1F00-1FFF,U+2000-206F,U+2070-209F,U+20A0-20CF,U+2100-214F,U+2150-218F,U+2190-21FF,U+25A0-25FF,U+2600-26FF,U+FFFD")
+find_program(PYFTSUBSET pyftsubset REQUIRED)  # Debian's fonttools (scripts/web.sh installs it)
+add_custom_command(
+  OUTPUT ${web_body_subset}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+  COMMAND ${PYFTSUBSET} ${web_body_font} --unicodes=${web_body_unicodes} --layout-features=*
+          --notdef-outline --output-file=${web_body_subset}
+  DEPENDS ${web_body_font}
+  COMMENT "The body font's glyphs the page keeps"
+  VERBATIM)
+add_custom_target(web_fonts DEPENDS ${web_body_subset})
+add_dependencies(kickabout web_fonts)
 set(web_fonts
-    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-    /usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf)
+    ${web_body_subset}@${web_body_font}
+    /usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf@/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf)
 set(web_site ${CMAKE_BINARY_DIR}/site)
 set(web_page_options
     -lidbfs.js -lhtml5
     # The page holds the start until the saves are read back from IndexedDB.
     -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kickabout_web_visibility,_kickabout_web_find,_kickabout_web_text,_kickabout_web_key)
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kickabout_web_visibility,_kickabout_web_find,_kickabout_web_edit,_kickabout_web_key,_kickabout_web_targets,_kickabout_web_label)
+set(web_node_files ${PROJECT_SOURCE_DIR}/src/app/node/locate_files.js)
+list(APPEND web_page_options "SHELL:--extern-pre-js ${web_node_files}")
 foreach(font ${web_fonts})
-  list(APPEND web_page_options "SHELL:--preload-file ${font}@${font}")
+  list(APPEND web_page_options "SHELL:--preload-file ${font}")
 endforeach()
 target_link_options(kickabout PRIVATE ${web_page_options})
 set_target_properties(kickabout PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_site})
@@ -22,10 +44,11 @@ add_custom_target(
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/src/app/web -DSITE=${web_site}
           -DICONS=${PROJECT_SOURCE_DIR}/scripts/web_icon.py
           -P ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
-  DEPENDS kickabout ${web_page_files}
-  COMMENT "The page's files, with the service worker's cache named after this build"
+  DEPENDS kickabout ${web_page_files} ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
+  COMMENT "The page's files, with the service worker's cache named after what it serves"
   VERBATIM)
-set_property(TARGET kickabout APPEND PROPERTY LINK_DEPENDS ${web_page_files})
+set_property(TARGET kickabout APPEND PROPERTY LINK_DEPENDS ${web_page_files} ${web_node_files}
+                                                    ${web_body_subset})
 
 if(KICKABOUT_TESTS)
   get_property(test_programs DIRECTORY tests PROPERTY BUILDSYSTEM_TARGETS)
@@ -39,3 +62,15 @@ if(KICKABOUT_TESTS)
     endif()
   endforeach()
 endif()
+
+# The browser's main loop leaves run_game (never to return: the passes go on using its
+# locals) by a JavaScript exception thrown up through main. WebAssembly's exceptions would
+# run the destructors of every frame it passes, and the first pass would find the game
+# gone; these frames are compiled as if nothing threw (no cleanups; their try blocks, the
+# engine's inline ones, compile to nothing), so it passes them untouched. Nothing else
+# belongs in these files: app/web_questions.cpp keeps the page's questions apart.
+set_source_files_properties(
+  ${PROJECT_SOURCE_DIR}/src/app/main.cpp ${PROJECT_SOURCE_DIR}/src/app/game_loop.cpp
+  ${PROJECT_SOURCE_DIR}/src/app/browser_loop.cpp
+  DIRECTORY ${PROJECT_SOURCE_DIR}/src
+  PROPERTIES COMPILE_OPTIONS -fignore-exceptions)

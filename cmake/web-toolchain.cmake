@@ -8,5 +8,12 @@ if(NOT KICKABOUT_WEB_PREFIX)
 endif()
 list(PREPEND CMAKE_FIND_ROOT_PATH "${KICKABOUT_WEB_PREFIX}")
 list(PREPEND CMAKE_PREFIX_PATH "${KICKABOUT_WEB_PREFIX}")
+# -O2, not -Os: the size-optimised game was 0.07 MB smaller compressed (of 1.2) but its
+# start-up took half as long again on a slow phone's processor (emcc's -Os also stops
+# inlining), which costs a first visit more than the bytes save, and the match's frames
+# more still. The libraries (scripts/web.sh) are built for size; binaryen's wasm-opt runs
+# at the link either way.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 # The generated JavaScript reads its files itself; node's own fetch would take over.
 set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/node;--no-experimental-fetch" CACHE STRING "" FORCE)

@@ -4,11 +4,14 @@
 set(web_include ${KICKABOUT_WEB_PREFIX}/include)
 set(web_lib ${KICKABOUT_WEB_PREFIX}/lib)
 
-# Code that throws is caught at the engine's callback boundaries: keep C++ exceptions.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# Code that throws is caught at the engine's callback boundaries: keep C++ exceptions, as
+# WebAssembly's own (every browser with WebGL2 that is still updated has them, and node):
+# the older form through JavaScript wraps every call that may throw and made a quarter of
+# the download.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 # <coroutine> for the web compiler's C++ library (see the header).
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/web)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sFETCH=1)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sFETCH=1)
 
 function(web_interface name)
   cmake_parse_arguments(W "" "" "INCLUDES;LIBS;DEFINES;LINK_OPTIONS" ${ARGN})
@@ -46,14 +49,13 @@ web_interface(PkgConfig::EPOXY INCLUDES ${PROJECT_SOURCE_DIR}/src/window/web
 # HTTP goes through emscripten_fetch (platform/net/http_client_web.cpp).
 web_interface(CURL::libcurl)
 
+web_interface(ZLIB::ZLIB INCLUDES ${web_include} LIBS ${web_lib}/libz.a)
+web_interface(PNG::PNG INCLUDES ${web_include} LIBS ${web_lib}/libpng16.a ZLIB::ZLIB)
+web_interface(JPEG::JPEG INCLUDES ${web_include} LIBS ${web_lib}/libjpeg.a)
+
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
-# SDL2_image reads PNG and JPEG with the stb_image it carries, yet its package file still
-# asks for libpng and libjpeg: empty stand-ins satisfy it.
-web_interface(JPEG::JPEG)
-web_interface(PNG::PNG)
-find_package(SDL2_image CONFIG REQUIRED)
-foreach(lib SDL2 SDL2_ttf SDL2_image)
+foreach(lib SDL2 SDL2_ttf)
   if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
     web_interface(${lib}::${lib} LIBS ${lib}::${lib}-static)
   endif()

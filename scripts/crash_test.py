@@ -7,8 +7,10 @@ ftruncate or unlink, for every n), and at random moments. After each kill the fi
 pass `pragma integrity_check`, hold exactly the state of some moment of an unkilled run
 between two user actions (so every stored result is one that was played, whole), hold
 every result the run had reported before it died, and still be read by `kickabout
-progress`. Prints one line per scenario and a summary; exits 0 when every kill passed,
-1 when one did not, and 77 when it cannot run here.
+progress`. A damaged file is also moved aside with a kill at each of the move's renames:
+the next start must finish the move, the file and its journal together as they were.
+Prints one line per scenario and a summary; exits 0 when every kill passed, 1 when one did
+not, and 77 when it cannot run here.
 
     scripts/crash_test.py build/release/kickabout [--kills 500] [--jobs 4]
 """
@@ -153,6 +155,49 @@ def count_calls(binary, scenario, work, call):
         return sum(1 for line in f if re.search(r"\b%s\(" % call, line))
 
 
+def move_aside_kills(binary, work):
+    """Kills the move aside of a damaged file at each of its renames; the failures."""
+    image = os.path.join(work, "damaged-image")
+    os.makedirs(image)
+    rng = random.Random(5)
+    original = {suffix: bytes(rng.getrandbits(8) for _ in range(size))
+                for suffix, size in (("", 8192), ("-wal", 5000))}
+    for suffix, data in original.items():
+        with open(os.path.join(image, "prefs.db" + suffix), "wb") as f:
+            f.write(data)
+    args = [binary, "sim", "--minutes", "1", "--matches", "1", "--data-dir"]
+    data = os.path.join(work, "damaged-count")
+    shutil.copytree(image, data)
+    trace = os.path.join(work, "damaged.trace")
+    subprocess.run(["strace", "-f", "-o", trace, "-e", "trace=rename"] + args + [data],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(trace) as f:
+        renames = sum(1 for line in f if "rename(" in line)
+    failures = []
+    for n in range(1, renames + 1):
+        data = os.path.join(work, "damaged-kill%d" % n)
+        shutil.copytree(image, data)
+        subprocess.run(["strace", "-f", "-o", "/dev/null", "-e", "trace=rename", "-e",
+                        "inject=rename:signal=SIGKILL:when=%d" % n] + args + [data],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(args + [data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        aside = [name for name in os.listdir(data) if name.startswith("prefs.db.corrupt-") and
+                 not name.endswith(("-wal", "-shm", "-journal"))]
+        kept = len(aside) == 1 and all(
+            os.path.exists(os.path.join(data, aside[0] + suffix)) and
+            open(os.path.join(data, aside[0] + suffix), "rb").read() == bytes_
+            for suffix, bytes_ in original.items())
+        if not kept:
+            failures.append("move aside: killed at rename #%d: the file and its journal are not "
+                            "kept together as they were: %s" % (n, sorted(os.listdir(data))))
+        elif os.path.exists(os.path.join(data, "prefs.db.moving")):
+            failures.append("move aside: killed at rename #%d: its note stays" % n)
+        elif read_state(data)[0] != "ok":
+            failures.append("move aside: killed at rename #%d: the fresh store is damaged" % n)
+        shutil.rmtree(data, ignore_errors=True)
+    return renames, failures
+
+
 def strace_works():
     try:
         return subprocess.run(["strace", "-o", "/dev/null", "true"], stdout=subprocess.DEVNULL,
@@ -220,6 +265,9 @@ def main():
             plans.append((s, ("random", rng.uniform(0.0, s.seconds * 1.05))))
 
         failures = []
+        moves = 0
+        if injected and not options.only:
+            moves, failures = move_aside_kills(binary, work)
         with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
             jobs = [pool.submit(one_kill, binary, s, work, i, how)
                     for i, (s, how) in enumerate(plans)]
@@ -229,10 +277,10 @@ def main():
 
     for failure in failures[:20]:
         print("crash test: " + failure)
-    print("crash test: %d kills (%d at every write: %s; %d at random moments) in %d scenarios: "
-          "%d failed; %.0f s" % (len(plans), at_writes, "/".join(SYSCALLS) if injected else "none",
-                                 randoms, len(scenarios), len(failures),
-                                 time.monotonic() - started))
+    print("crash test: %d kills (%d at every write: %s; %d at random moments) in %d scenarios, "
+          "and %d in moving a damaged file aside: %d failed; %.0f s" %
+          (len(plans) + moves, at_writes, "/".join(SYSCALLS) if injected else "none", randoms,
+           len(scenarios), moves, len(failures), time.monotonic() - started))
     return 1 if failures else 0
 
 

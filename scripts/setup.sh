@@ -8,7 +8,9 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config
   # engine libraries
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libstb-dev
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libstb-dev
+  # the downloaded pictures' decoders
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libbullet-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev
   # text: grapheme clusters (a name is bounded in whole characters)

@@ -9,8 +9,9 @@
 # Steps of a build:
 #   1. toolchain: Debian's emscripten (with node's acorn), dpkg-dev for the sources, the
 #      native build's packages (scripts/setup.sh) for the header-only libraries;
-#   2. sources: `apt-get source` of SDL2, SDL2_ttf, SDL2_image, freetype, Bullet, SQLite and
-#      utf8proc through a private APT configuration with source lines (the system's is untouched);
+#   2. sources: `apt-get source` of SDL2, SDL2_ttf, freetype, Bullet, SQLite, zlib, libpng,
+#      libjpeg-turbo and utf8proc
+#      through a private APT configuration with source lines (the system's is untouched);
 #   3. dependencies: each compiled with emcc into a prefix in the cache, once per version
 #      of this script's recipe; GoogleTest from Debian's /usr/src;
 #   4. the game: CMake with cmake/web-toolchain.cmake into build/web, and the page's
@@ -26,7 +27,7 @@ CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
 PREFIX=$CACHE/prefix
 BUILD=$ROOT/build/web
 # Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
-RECIPE=2
+RECIPE=6
 PLAYWRIGHT=1.66.1
 
 say() { echo "web: $*"; }
@@ -54,7 +55,9 @@ install_packages() {
 # --- 1. toolchain -------------------------------------------------------------------------
 toolchain() {
   bash scripts/setup.sh
-  install_packages emscripten node-acorn dpkg-dev xz-utils tcl
+  # brotli: the site's files are also written precompressed (cmake/web-site.cmake);
+  # fonttools: the page's body font keeps only the glyphs it can use (cmake/web-page.cmake).
+  install_packages emscripten node-acorn dpkg-dev xz-utils tcl brotli fonttools
   # Debian's emscripten cache is read-only and its config freezes it: ours points at a copy.
   local em=$CACHE/emscripten
   if [ ! -f "$em/config" ]; then
@@ -78,7 +81,7 @@ toolchain() {
 }
 
 # --- 2. sources ---------------------------------------------------------------------------
-SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype bullet sqlite3 utf8proc)
+SOURCES=(libsdl2 libsdl2-ttf freetype bullet sqlite3 zlib libpng1.6 libjpeg-turbo utf8proc)
 sources() {
   local apt=$CACHE/apt src=$CACHE/src
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$src"
@@ -108,7 +111,10 @@ sources() {
 
 # --- 3. dependencies ----------------------------------------------------------------------
 src_dir() { ls -d "$CACHE/src/$1"-[0-9]* | head -n 1; }
-DEP_CFLAGS="-O2"
+# For size (the game itself is built with -O2: cmake/web-toolchain.cmake); C++ exceptions
+# as WebAssembly's own.
+DEP_CFLAGS="-Os"
+DEP_EH="-fwasm-exceptions"
 
 # cmake_dep NAME SOURCE_DIR [CMAKE ARGS...]
 cmake_dep() {
@@ -119,7 +125,8 @@ cmake_dep() {
   emcmake cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_C_FLAGS="$DEP_CFLAGS" -DCMAKE_CXX_FLAGS="$DEP_CFLAGS" "$@" >"$build.log" 2>&1 &&
+    -DCMAKE_C_FLAGS="$DEP_CFLAGS" -DCMAKE_CXX_FLAGS="$DEP_CFLAGS" \
+    -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG "$@" >"$build.log" 2>&1 &&
     cmake --build "$build" -j "$JOBS" >>"$build.log" 2>&1 &&
     cmake --install "$build" >>"$build.log" 2>&1 || {
     tail -n 40 "$build.log"
@@ -139,31 +146,60 @@ dependencies() {
 
   cmake_dep sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF
-  cmake_dep freetype "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  # Only the font formats the game ships (TrueType, and OpenType's CFF outlines) and the
+  # smooth renderer: the rest of FreeType's modules would only add to the download.
+  local modules=$CACHE/build/ftmodule.h
+  printf 'FT_USE_MODULE( FT_Module_Class, %s )\n' autofit_module_class psaux_module_class \
+    psnames_module_class pshinter_module_class sfnt_module_class >"$modules"
+  printf 'FT_USE_MODULE( FT_Driver_ClassRec, %s )\n' tt_driver_class cff_driver_class >>"$modules"
+  echo 'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' >>"$modules"
+  DEP_CFLAGS="$DEP_CFLAGS -DFT_CONFIG_MODULES_H='\"$modules\"'" \
+    cmake_dep freetype "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_dep sdl2_ttf "$(src_dir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_INSTALL=ON
-  # Only PNG and JPEG, read by the stb_image that SDL2_image carries (no libpng or libjpeg).
-  cmake_dep sdl2_image "$(src_dir libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
-    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF \
-    -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
-    -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_PNG=ON \
-    -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_INSTALL=ON
+  # The downloaded pictures' decoders, as the native build has them: zlib, libpng and
+  # libjpeg-turbo (without its SIMD code, which is not wasm's).
+  # zlib's own CMake file asks for Windows files that Debian's source leaves out: its C
+  # files are compiled as they are.
+  say "  zlib"
+  local z=$CACHE/build/zlib zsrc
+  zsrc=$(src_dir zlib)
+  mkdir -p "$z"
+  # zconf.h as zlib's configure makes it with --zprefix: freetype carries a zlib of its own
+  # under the plain names, so ours takes z_ names (and its one internal name that the prefix
+  # leaves alone, z_errmsg, another).
+  ({ echo '#define Z_PREFIX 1' && cat "$zsrc/zconf.h.in"; } >"$z/zconf.h" &&
+    for c in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+      emcc $DEP_CFLAGS -Dz_errmsg=kick_zlib_errmsg -I"$z" -c "$zsrc/$c.c" -o "$z/$c.o" || exit 1
+    done && emar rcs "$PREFIX/lib/libz.a" "$z"/*.o &&
+    cp "$zsrc/zlib.h" "$z/zconf.h" "$PREFIX/include/") >"$z.log" 2>&1 ||
+    { tail -n 30 "$z.log"; exit 1; }
+  cmake_dep libpng "$(src_dir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF
+  # Its probe of the word size reads a wasm object wrongly: wasm32's sizes are given.
+  cmake_dep libjpeg "$(src_dir libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DHAVE_SIZE_T=1 -DSIZE_T=4 \
+    -DHAVE_UNSIGNED_LONG=1 -DUNSIGNED_LONG=4
   cmake_dep bullet "$(src_dir bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF
-  cmake_dep googletest /usr/src/googletest -DCMAKE_CXX_FLAGS="$DEP_CFLAGS -fexceptions"
+  cmake_dep googletest /usr/src/googletest -DCMAKE_CXX_FLAGS="$DEP_CFLAGS $DEP_EH"
 
-  # SQLite: the amalgamation made from Debian's source tree (tclsh generates it).
+  # SQLite: the amalgamation made from Debian's source tree (tclsh generates it), without
+  # what the preference store never asks for (JSON, UTF-16, shared cache, the deprecated
+  # and tracing calls).
   say "  sqlite"
   local sq=$CACHE/build/sqlite
   mkdir -p "$sq"
-  (cd "$sq" && "$(src_dir sqlite3)/configure" --disable-tcl >"$sq.log" 2>&1 &&
+  (cd "$sq" && "$(src_dir sqlite3)/configure" --disable-tcl --disable-json >"$sq.log" 2>&1 &&
     make sqlite3.c >>"$sq.log" 2>&1 &&
     emcc $DEP_CFLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
-      -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o >>"$sq.log" 2>&1 &&
+      -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 \
+      -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK \
+      -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_COMPLETE \
+      -DSQLITE_OMIT_DECLTYPE -DSQLITE_DEFAULT_MEMSTATUS=0 \
+      -c sqlite3.c -o sqlite3.o >>"$sq.log" 2>&1 &&
     emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$PREFIX/include/") ||
     { tail -n 30 "$sq.log"; exit 1; }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The web build's figures beside the native build's, on this machine:
 #   bash scripts/web_figures.sh     (after scripts/web.sh and scripts/build.sh)
-# - the download: kickabout.wasm, .js and .data, raw and gzipped;
+# - the download: the page, kickabout.wasm, .js and .data, raw, gzipped and brotli;
 # - the page in headless Chromium on a phone-sized touch screen (tests/web/page_test.js):
-#   load to first frame, the match's frame work and display frames, memory; on SwiftShader
+#   load to first frame (also on slow 4G and on 4G with a 4x slower processor, through
+#   DevTools' throttling), the match's frame work and display frames, memory; on SwiftShader
 #   and on Mesa's llvmpipe, and on llvmpipe with no frame rate limit (the unthrottled
 #   match's frame rate is then what a frame costs);
 # - the native game on llvmpipe (SDL's offscreen driver) at the page's drawing size
@@ -16,13 +17,18 @@ out=build/web/figures
 mkdir -p "$out"
 CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
 
-echo "== download"
-for f in kickabout.wasm kickabout.js kickabout.data; do
+echo "== download (what a first visit fetches before the first frame)"
+mb() { echo "$1 / 1048576" | bc -l; }
+total_raw=0 total_gz=0 total_br=0
+for f in index.html kickabout.wasm kickabout.js kickabout.data; do
   raw=$(stat -c %s "$site/$f")
   gz=$(gzip -9 -c "$site/$f" | wc -c)
-  printf '%-16s %8.2f MB raw %8.2f MB gzipped\n' "$f" "$(echo "$raw / 1048576" | bc -l)" \
-    "$(echo "$gz / 1048576" | bc -l)"
+  br=$(stat -c %s "$site/$f.br")  # as the build wrote it, and the server sends it
+  total_raw=$((total_raw + raw)) total_gz=$((total_gz + gz)) total_br=$((total_br + br))
+  printf '%-16s %8.2f MB raw %8.2f MB gzipped %8.2f MB brotli\n' "$f" "$(mb "$raw")" "$(mb "$gz")" "$(mb "$br")"
 done
+printf '%-16s %8.2f MB raw %8.2f MB gzipped %8.2f MB brotli\n' "in all" "$(mb $total_raw)" \
+  "$(mb $total_gz)" "$(mb $total_br)"
 
 python3 scripts/web_serve.py "$site" 0 >"$out/server.log" 2>&1 &
 server=$!

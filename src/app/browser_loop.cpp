@@ -4,11 +4,7 @@
 #include <emscripten.h>
 
 #include "platform/core/engine.h"
-#include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/event_system.h"
-#include "platform/ui/rect_transform.h"
 
 namespace kick::app {
 namespace {
@@ -22,17 +18,25 @@ void one_pass(void*) {
     const int code = running->finish();
     logf("the game ended ({})", code);
     running = nullptr;
-    EM_ASM(
-        {
-          if (Module.onGameEnded) Module.onGameEnded($0);
-        },
-        code);
+    tell_page_game_ended(code);
     return;
   }
   running->pass();
 }
 
 }  // namespace
+
+Engine* browser_game() {
+  return running ? running->engine : nullptr;
+}
+
+void tell_page_game_ended(int code) {
+  EM_ASM(
+      {
+        if (Module.onGameEnded) Module.onGameEnded($0);
+      },
+      code);
+}
 
 void run_in_browser(BrowserLoop loop) {
   running = new BrowserLoop(std::move(loop));  // lives as long as the page
@@ -57,21 +61,5 @@ void run_in_browser(BrowserLoop loop) {
 // frames of a hidden tab, so the window events would only arrive on its return.
 extern "C" EMSCRIPTEN_KEEPALIVE void kickabout_web_visibility(int visible) {
   if (kick::app::running && kick::app::running->visible) kick::app::running->visible(visible != 0);
-}
-
-// Where the active UI object called `name` is (the topmost of that name, as a script's
-// click finds it): its centre in the canvas's pixels from the top left, in xy[0] and xy[1].
-// False when no active object has that name. The page test taps buttons by name with it.
-extern "C" EMSCRIPTEN_KEEPALIVE int kickabout_web_find(const char* name, float* xy) {
-  using namespace kick;
-  if (!app::running || !app::running->engine) return 0;
-  Engine& engine = *app::running->engine;
-  Canvas::force_update_canvases(engine);
-  GameObject* target = EventSystem::find_ui_object(engine, name);
-  if (!target) return 0;
-  const Vec2 centre = target->get_component<RectTransform>()->screen_rect().center();
-  xy[0] = centre.x;
-  xy[1] = static_cast<float>(engine.screen().height) - centre.y;
-  return 1;
 }
 #endif  // __EMSCRIPTEN__

@@ -91,10 +91,7 @@ const Field* find_field(std::string_view key) {
 // Text from the file as a message may show it: a hostile file's escape sequences would
 // reach the terminal, and a key may be as long as the file.
 std::string shown(std::string_view text) {
-  constexpr int kShownChars = 64;
-  const std::string printable = utf8::printable(text);
-  if (utf8::length(printable) <= kShownChars) return printable;
-  return printable.substr(0, utf8::offset_of(printable, kShownChars)) + "...";
+  return utf8::shown(text);
 }
 
 struct Reader {

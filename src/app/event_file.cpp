@@ -71,30 +71,34 @@ void EventFile::attach(Engine& engine, nlohmann::json common) {
   });
 }
 
+void EventFile::failed() {
+  if (failure_.empty()) failure_ = std::strerror(errno);
+}
+
 void EventFile::write(const std::string& line) {
-  if (!file_) return;
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
+  if (!file_ || !failure_.empty()) return;
+  if (std::fputs(line.c_str(), file_) == EOF || std::fputc('\n', file_) == EOF) failed();
 }
 
 void EventFile::flush() {
-  if (file_) std::fflush(file_);
+  if (file_ && failure_.empty() && std::fflush(file_) != 0) failed();
 }
 
 bool EventFile::finish(std::string* error) {
   if (!file_) return true;
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  flush();
+  if (failure_.empty() && std::ferror(file_)) failure_ = "a write failed";
   if (!standard_output_) {
     // Only a file keeps what is written; a FIFO or a device has nothing to sync.
     struct stat st {};
-    if (::fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode))
-      ok = ::fsync(fileno(file_)) == 0 && ok;
-    ok = std::fclose(file_) == 0 && ok;
+    if (::fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fileno(file_)) != 0)
+      failed();
+    if (std::fclose(file_) != 0) failed();
     file_ = nullptr;
   }
-  if (!ok && error)
-    *error = "could not finish the events file " + path_ + ": " + std::strerror(errno);
-  return ok;
+  if (!failure_.empty() && error)
+    *error = "could not write the events file " + path_ + ": " + failure_;
+  return failure_.empty();
 }
 
 }  // namespace kick::app

@@ -27,6 +27,8 @@ class EventFile {
   // Sends the engine's events here, with the match clock when a match runs and
   // `common` on every line. The file must outlive the engine's use of it.
   void attach(Engine& engine, nlohmann::json common = nlohmann::json::object());
+  // A write that fails (a full disk, a FIFO whose reader left) is kept to be reported by
+  // finish(), with its cause; nothing more is written after it.
   void write(const std::string& line);
   void flush();
   // Flushes, and closes and syncs a file; false (with *error) if any write failed.
@@ -34,9 +36,11 @@ class EventFile {
 
  private:
   EventFile() = default;
+  void failed();  // notes errno's cause, the first time
   std::FILE* file_ = nullptr;
   bool standard_output_ = false;
   std::string path_;
+  std::string failure_;  // the first write's failure, "" while all went well
 };
 
 }  // namespace kick::app

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,15 @@ constexpr auto kEarly = kFrame / 2;
 constexpr auto kEarly = std::chrono::nanoseconds(0);
 #endif
 constexpr auto kMemoryReportAfter = std::chrono::seconds(20);
+
+// A closed terminal (SIGHUP) ends the game the way closing its window does, through the
+// exit path that saves the window's place and finishes the events file. SDL itself turns
+// SIGINT and SIGTERM into a quit event.
+volatile std::sig_atomic_t hung_up = 0;
+
+void on_hang_up(int) {
+  hung_up = 1;
+}
 
 // The window's devices, then the on-screen controls, which keys and a controller put away.
 // With --autoplay the simulator's autoplayer plays beside them (a demo, and matches that
@@ -268,8 +278,16 @@ int run_game(const GameOptions& options) {
   size_t shot = 0;
   bool drawn = false, memory_reported = false;
   int code = 0;
+#ifndef __EMSCRIPTEN__
+  struct sigaction hang_up {};
+  hang_up.sa_handler = on_hang_up;
+  hang_up.sa_flags = SA_RESTART;
+  sigemptyset(&hang_up.sa_mask);
+  sigaction(SIGHUP, &hang_up, nullptr);
+#endif
   auto done = [&] {
-    return quit || engine.quit_requested() || (options.frames && frames >= options.frames);
+    return quit || hung_up || engine.quit_requested() ||
+           (options.frames && frames >= options.frames);
   };
   auto step = [&] {
     if (script) script->push_due(frames + 1, window->handle(), engine);
@@ -311,9 +329,9 @@ int run_game(const GameOptions& options) {
     for (; shot < shots.size() && shots[shot].first <= frames; ++shot) {
       int w = 0, h = 0;
       std::vector<uint8_t> pixels = renderer->read_pixels(&w, &h);
-      if (!gl::write_png(shots[shot].second, pixels, w, h)) {
-        std::fprintf(stderr, "kickabout: cannot write the screenshot %s\n",
-                     shots[shot].second.c_str());
+      if (std::string why; !gl::write_png(shots[shot].second, pixels, w, h, &why)) {
+        std::fprintf(stderr, "kickabout: cannot write the screenshot %s: %s\n",
+                     shots[shot].second.c_str(), why.c_str());
         code = 1;
       } else {
         logf("screenshot of frame {} in {}", frames, shots[shot].second);
@@ -348,9 +366,10 @@ int run_game(const GameOptions& options) {
       code = 1;
     }
     if (options.unthrottled)
-      logf("exit at frame {}: unthrottled, no 60 Hz slots", frames);
+      logf("exit at frame {}: unthrottled, no 60 Hz slots; peak memory {} MB", frames,
+           peak_memory_mb());
     else
-      logf("exit at frame {}: {}", frames, slots.report());
+      logf("exit at frame {}: {}; peak memory {} MB", frames, slots.report(), peak_memory_mb());
     if (!options.data_dir.empty()) save_window_place(options.data_dir, window->windowed_place());
     engine.set_input_source(nullptr);
     if (events) {

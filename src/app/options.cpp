@@ -10,15 +10,19 @@
 #include <regex>
 
 #include "app/config.h"
+#include "platform/core/utf8.h"
 
 using namespace game;
 
 namespace kick::app {
 namespace {
 
-// What the user typed, quoted, with anything unprintable escaped.
+// What the user typed, quoted, with anything unprintable escaped, and cut where it is long.
 std::string shown(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  constexpr int kShownChars = 64;
+  const std::string cut = text.substr(0, utf8::offset_of(text, kShownChars));
+  return nlohmann::json(cut).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+         (cut.size() < text.size() ? "..." : "");
 }
 
 // Digits only (no sign, no spaces, no exponent), within lo..hi.
@@ -168,11 +172,11 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   } catch (const CLI::CallForVersion& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    // One clear line, not a screenful.
+    // One clear line, not a screenful, and none of a hostile argument's escape sequences.
     std::string what = e.what();
     for (auto& c : what)
       if (c == '\n') c = ' ';
-    return usage(what);
+    return usage(utf8::shown(what, 150));
   }
   if (!data_dir.empty()) out.data_dir = data_dir;
   if (cli.count("--minutes")) out.minutes = minutes;

@@ -23,6 +23,11 @@ std::unique_ptr<RunContext> RunContext::open(const std::optional<std::string>& d
                                              const char* program, int* exit_code) {
   std::unique_ptr<RunContext> context(new RunContext);
   context->data_dir_ = paths::data_dir(data_dir);
+  if (context->data_dir_.empty()) {
+    std::fprintf(stderr, "%s: no data directory: %s\n", program, paths::kNoDataDir);
+    if (exit_code) *exit_code = kExitFailed;
+    return nullptr;
+  }
   std::string why;
   if (!paths::ensure_dir(context->data_dir_, &why)) {
     std::fprintf(stderr, "%s: cannot use the data directory %s: %s\n", program,
@@ -47,6 +52,11 @@ std::unique_ptr<RunContext> RunContext::open_to_read(const std::optional<std::st
   log::set_all_to_stderr(true);
   std::unique_ptr<RunContext> context(new RunContext);
   context->data_dir_ = paths::data_dir(data_dir);
+  if (context->data_dir_.empty()) {
+    std::fprintf(stderr, "%s: no data directory: %s\n", program, paths::kNoDataDir);
+    *exit_code = kExitFailed;
+    return nullptr;
+  }
   std::error_code ec;
   if (!fs::is_directory(context->data_dir_, ec)) {
     if (!data_dir && !fs::exists(context->data_dir_, ec)) {

@@ -10,6 +10,7 @@
 
 #include "app/autoplayer.h"
 #include "app/event_file.h"
+#include "app/options.h"
 #include "app/quick_match.h"
 #include "app/run_context.h"
 #include "content/content.h"
@@ -278,11 +279,11 @@ int run_sim(const SimOptions& options) {
   // Results asked to be stored that are still waiting for the disk at the end are lost.
   if (options.data_dir) {
     PrefsStore& store = context->store();
-    if (store.unsaved_changes() > 0 && !store.retry_saving()) code = 1;
+    if (store.unsaved_changes() > 0 && !store.finish_saving()) code = 1;
   }
   if (std::string why; events && !events->finish(&why)) {
     std::fprintf(stderr, "kickabout sim: %s\n", why.c_str());
-    return 2;
+    code = kExitFailed;
   }
   return code;
 }

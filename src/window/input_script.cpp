@@ -199,7 +199,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     auto fail = [&](const std::string& why) {
-      *error = fmt::format("line {}: {} \"{}\"", number, why, line);
+      *error = fmt::format("line {}: {} \"{}\"", number, why, utf8::shown(line));
       return std::nullopt;
     };
     if (auto typed = text_line(line)) {

@@ -155,6 +155,10 @@ void SdlInput::poll(Input& input, Engine& engine) {
 
 void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
   const Screen& screen = engine.screen();
+  if (const uint32_t erase = web_erase_event_type(); erase && event.type == erase) {
+    input.erase_text(event.user.code);
+    return;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -1,15 +1,20 @@
 #include "window/sdl_window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/log.h"
+#include "platform/net/picture_decoder.h"
+#include "platform/render/render_data.h"
 
 namespace kick::window {
 namespace {
@@ -137,11 +142,34 @@ std::string what_is_offered(const WindowOptions& options, const std::string& win
 }
 
 // Without its icon the window is still the game's: a picture that does not load is one
-// line in the log.
+// line in the log. It is read by the decoder of downloaded pictures, under its limits.
 void set_icon(SDL_Window* window, const std::string& file) {
-  SDL_Surface* icon = IMG_Load(file.c_str());
+  constexpr size_t kMaxIconBytes = 1 << 20;
+  constexpr int kMaxIconSide = 1024;
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes(kMaxIconBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::string why = in.bad() || bytes.empty() ? "cannot be read"
+                    : bytes.size() > kMaxIconBytes ? "larger than 1 MB"
+                                                   : "";
+  std::shared_ptr<Texture> picture;
+  if (why.empty()) picture = decode_picture(bytes, kMaxIconSide, &why);
+  if (!picture) {
+    logf("window: no icon from {}: {}", file, why);
+    return;
+  }
+  // The texture's rows run bottom to top; a surface's top to bottom.
+  const int w = picture->width, h = picture->height;
+  std::vector<uint8_t> rows(picture->rgba.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(rows.data() + static_cast<size_t>(y) * row,
+                picture->rgba.data() + static_cast<size_t>(h - 1 - y) * row, row);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), w, h, 32,
+                                                         static_cast<int>(row), SDL_PIXELFORMAT_RGBA32);
   if (!icon) {
-    logf("window: no icon from {}: {}", file, IMG_GetError());
+    logf("window: no icon from {}: {}", file, SDL_GetError());
     return;
   }
   SDL_SetWindowIcon(window, icon);

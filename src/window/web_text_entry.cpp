@@ -20,16 +20,33 @@ void web_text_entry(bool on) {
       },
       on);
 }
+
+uint32_t web_erase_event_type() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type == static_cast<uint32_t>(-1) ? 0 : type;
+}
 #else
 void web_text_entry(bool) {}
+uint32_t web_erase_event_type() {
+  return 0;
+}
 #endif
 
 }  // namespace kick::window
 
 #ifdef __EMSCRIPTEN__
-// Text the page's input received, as SDL's own text events (short pieces ending on whole
-// characters) for the next frame's input.
-extern "C" EMSCRIPTEN_KEEPALIVE void kickabout_web_text(const char* utf8) {
+// An edit of the page's input: `erase` characters taken back, then `utf8` typed. SDL's
+// own text events carry the text (short pieces ending on whole characters), in order
+// behind the erase, for the next frame's input.
+extern "C" EMSCRIPTEN_KEEPALIVE void kickabout_web_edit(int erase, const char* utf8) {
+  if (erase > 0) {
+    if (const uint32_t type = kick::window::web_erase_event_type()) {
+      SDL_Event e{};
+      e.type = type;
+      e.user.code = erase;
+      SDL_PushEvent(&e);
+    }
+  }
   const std::string_view text(utf8);
   constexpr size_t kPiece = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
   for (size_t at = 0; at < text.size();) {

@@ -58,6 +58,10 @@ TEST_F(CommandLine, AWrongCommandLineIsOneShortLineAndExitCodeTwo) {
       {"--script " + quote(script_dir.string()) + data + " --frames 1", "not a regular file"},
       {"--script " + quote(fifo.string()) + data + " --frames 1", "not a regular file"},
       {"--bogus", "--bogus"},
+      // Cut and cleaned, whatever was typed.
+      {"sim --seed " + std::string(5000, '9'), seed + "\"99999"},
+      {"--bogus" + std::string(5000, 'x'), "--bogusxxx"},
+      {"--frames " + quote("1\x1b[2J"), "--frames: takes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -66,6 +70,7 @@ TEST_F(CommandLine, AWrongCommandLineIsOneShortLineAndExitCodeTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_LT(r.err.size(), 200u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(dir / "typo")) << "a print-only command made a directory";

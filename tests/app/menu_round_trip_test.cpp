@@ -61,7 +61,7 @@ class RoundTrip : public ::testing::Test {
 };
 
 // Friendly, a second of play, pause, main menu: ten times. The objects and the resident
-// memory after the tenth return stay within 5 % of the first.
+// memory after the tenth return stay within 5 % of the second.
 TEST_F(RoundTrip, TenMatchesAndBackLeakNothing) {
   ASSERT_TRUE(ModeSelection::Instance == nullptr);
   engine.templates().instantiate("Menu/VsMode");
@@ -83,7 +83,9 @@ TEST_F(RoundTrip, TenMatchesAndBackLeakNothing) {
     pause->MainMenuButton();
     Until(0, 10);
     ASSERT_TRUE(VsMode::instance) << "the friendly screen opens after a friendly";
-    if (round == 1) {
+    // Measured from the second return: the first match makes the sound loops that wait
+    // for their first play, and the heap grows once with that synthesis.
+    if (round == 2) {
       first_objects = engine.object_count();
       first_memory = ResidentKb();
     }

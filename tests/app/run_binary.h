@@ -49,12 +49,14 @@ struct Scratch : ::testing::Test {
   }
 
   // `args` go to the shell as they are (quote what needs it); `env` goes before the command.
-  Outcome kickabout(const std::string& args, const std::string& env = "",
-                    int timeout_seconds = 120) const {
+  // Standard output goes to `output` when it names a file (out is then empty).
+  Outcome kickabout(const std::string& args, const std::string& env = "", int timeout_seconds = 120,
+                    const std::string& output = "") const {
     const fs::path out = dir / ".stdout", err = dir / ".stderr";
     const std::string command = "timeout " + std::to_string(timeout_seconds) + " env " + env +
                                 " ALSOFT_DRIVERS=null " + KICKABOUT_BINARY + " " + args + " >" +
-                                quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
+                                quote(output.empty() ? out.string() : output) + " 2>" +
+                                quote(err.string()) + " </dev/null";
     const int status = std::system(command.c_str());
     Outcome r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -65,12 +65,12 @@ TEST_F(AudioManagerTest, TemplateHasEverySoundTheGamePlays) {
     SCOPED_TRACE(name);
     auto by_path = engine.resources().load<AudioClip>("Audio/" + name);
     ASSERT_TRUE(by_path);
-    EXPECT_GT(by_path->length, 0.0f);
     auto it = std::find_if(m->AudioList.begin(), m->AudioList.end(),
                            [&](const AudioItem& i) { return i.name == name; });
     ASSERT_NE(it, m->AudioList.end());
     EXPECT_EQ(it->clip, (std::vector<std::shared_ptr<AudioClip>>{by_path}));
     m->playSFX(name);
+    EXPECT_GT(by_path->length, 0.0f) << "once played (the loops are made then)";
   }
   EXPECT_TRUE(log.lines().empty());
 }

@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "file"},
         TextCase{"RedirectToFtpRefused", "/redirect?to=ftp://127.0.0.1/x", 5000, true, false, 0, "",
                  "ftp"},
+        TextCase{"RedirectToAnotherHostRefused", "/redirect-elsewhere", 5000, true, false, 0, "",
+                 "same host"},
         TextCase{"RedirectLoopStops", "/loop", 5000, true, false, 0, "", "edirect"},
         TextCase{"AnnouncedHugeBody", "/big", 5000, true, false, 0, "", "body larger"},
         TextCase{"UnannouncedHugeBody", "/big-unannounced", 5000, true, false, 0, "",

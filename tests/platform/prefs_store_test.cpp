@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +23,14 @@ namespace kick {
 namespace {
 
 namespace fs = std::filesystem;
+using test::moved_aside;
+using test::random_bytes;
+using test::read_file;
 using test::sql_quote;
 using test::sqlite_cli;
 using test::stored;
 using test::TempDir;
+using test::write_file;
 
 std::string hex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
@@ -35,34 +40,6 @@ std::string hex(const std::string& bytes) {
     out += digits[c & 15];
   }
   return out;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string random_bytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string out(n, '\0');
-  for (auto& c : out) c = static_cast<char>(rng());
-  return out;
-}
-
-// Names in `dir` starting with `prefix`, minus the journal files beside them.
-std::vector<std::string> moved_aside(const fs::path& dir, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (auto& entry : fs::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")) continue;
-    found.push_back(entry.path().string());
-  }
-  return found;
 }
 
 TEST(PrefsStore, ValuesRoundTripAcrossReopenAndReadPlainlyFromTheFile) {
@@ -301,6 +278,21 @@ TEST(PrefsStore, ReadsAreBoundedAndCheckedWithOneLineAKey) {
   EXPECT_EQ(log.count("\"TeamName\""), 1);
 }
 
+TEST(PrefsStore, AHugeStoredTextIsReadOnlyAsFarAsItIsKept) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  PrefsStore::open(path)->set_string("TeamName", "x");
+  sqlite_cli(path,
+             "UPDATE prefs SET text_value = printf('%.*c', 32000000, 'N') || '\u00f1' "
+             "WHERE key = 'TeamName'");
+  auto store = PrefsStore::open(path);
+  sqlite3_memory_highwater(1);
+  const std::string name = store->get_string("TeamName", "");
+  EXPECT_EQ(name, std::string(PrefsStore::kMaxTextBytes, 'N'));
+  // SQLite's own memory at its height while it read: nowhere near the text's 32 MB.
+  EXPECT_LT(sqlite3_memory_highwater(0), 4 << 20);
+}
+
 // Two copies start on one damaged file; the second is held between finding the damage and
 // moving the file aside, while the first moves it, starts afresh and stores a result.
 TEST(PrefsStore, TwoStartsOnADamagedFileMoveItAsideOnce) {
@@ -368,6 +360,13 @@ TEST(PrefsStore, OpeningToReadChangesNothing) {
   EXPECT_EQ(reader->get_int("UnlockLevels1", 0), 6);
 }
 
+// A store of ours with one thing more, added by hand.
+std::string ours_with(const std::string& path, const std::string& sql) {
+  PrefsStore::open(path)->set_string("TeamName", "Kept aside");
+  sqlite_cli(path, sql);
+  return read_file(path);
+}
+
 struct DamageCase {
   const char* name;
   std::string (*make)(const std::string& path);  // damages the file, returns its bytes
@@ -391,6 +390,29 @@ const DamageCase kDamage[] = {
                   "INSERT INTO scores VALUES ('a', 1);");
        return read_file(path);
      }},
+    // Lookalikes: the application id and version of ours, but not our layout, which would
+    // take writes it duplicates, drops or refuses.
+    {"TableWithoutItsKey",
+     [](const std::string& path) {
+       sqlite_cli(path,
+                  "CREATE TABLE prefs (key TEXT NOT NULL, type TEXT NOT NULL, int_value INTEGER, "
+                  "text_value TEXT) STRICT; PRAGMA application_id = 1263092555; "
+                  "PRAGMA user_version = 1;");
+       return read_file(path);
+     }},
+    {"AddedIndex",
+     [](const std::string& path) { return ours_with(path, "CREATE INDEX i ON prefs(int_value)"); }},
+    {"AddedView",
+     [](const std::string& path) {
+       return ours_with(path, "CREATE VIEW v AS SELECT key FROM prefs");
+     }},
+    {"TriggerRefusingWrites",
+     [](const std::string& path) {
+       return ours_with(
+           path, "CREATE TRIGGER t BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+     }},
+    {"AddedTable",
+     [](const std::string& path) { return ours_with(path, "CREATE TABLE extra(x)"); }},
     {"DamagedPagesOfOurOwnFile",
      [](const std::string& path) {
        {
@@ -443,6 +465,19 @@ TEST_P(PrefsStoreDamage, FileIsMovedAsideWithOneLogLineAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PrefsStoreDamage, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsStore, AStoreMadeBeforeItsIdKeepsItsProgressAndGetsOne) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.db");
+  PrefsStore::open(path)->set_int("UnlockLevels1", 5);
+  sqlite_cli(path, "DROP TABLE store_id");
+  LogCapture log;
+  auto store = PrefsStore::open(path);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(store->get_int("UnlockLevels1", 0), 5);
+  EXPECT_TRUE(moved_aside(dir.path(), "prefs.db.corrupt-").empty());
+  EXPECT_EQ(sqlite_cli(path, "SELECT length(id) FROM store_id"), "32");
+}
 
 TEST(PrefsStore, EmptyFileIsSimplyANewStore) {
   TempDir dir;

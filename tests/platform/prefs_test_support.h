@@ -12,7 +12,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kick::test {
 
@@ -103,6 +107,34 @@ inline std::string sqlite_cli(const std::string& db, const std::string& sql) {
 }
 #endif
 
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string random_bytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string out(n, '\0');
+  for (auto& c : out) c = static_cast<char>(rng());
+  return out;
+}
+
+// Names in `dir` starting with `prefix`, minus the journal files beside them.
+inline std::vector<std::string> moved_aside(const std::filesystem::path& dir,
+                                            const std::string& prefix) {
+  std::vector<std::string> found;
+  for (auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")) continue;
+    found.push_back(entry.path().string());
+  }
+  return found;
+}
 // "type:value" of `key` as the file holds it, "" when the key is absent.
 inline std::string stored(const std::string& db, const std::string& key) {
   return sqlite_cli(db,

@@ -138,6 +138,44 @@ TEST_F(Sound, DeviceClipsFollowTheResource) {
   EXPECT_EQ(device.clip_count(), 0u);
 }
 
+// A clip made on first use waits for the first frame to be out; taken later, at once.
+TEST_F(Sound, ADeferredClipIsMadeOnceAfterTheFirstFrame) {
+  int made = 0;
+  auto deferred = [&made] {
+    return AudioClip::deferred(
+        "loop",
+        [&made] {
+          ++made;
+          return std::vector<int16_t>(44100, 0);  // 1 s
+        },
+        1, 44100);
+  };
+  auto clip = deferred();
+  auto& s = engine.create_object("s").add_component<AudioSource>();
+  s.set_clip(clip);
+  s.set_loop(true);
+  s.play();  // as a scene's start does, before its first frame
+  EXPECT_TRUE(s.is_playing()) << "asked to play, for the game";
+  EXPECT_FALSE(state(s).playing) << "not yet on the device";
+  engine.step_frame();
+  EXPECT_EQ(made, 0) << "the first frame does not wait for it";
+  engine.step_frame();
+  EXPECT_EQ(made, 1);
+  EXPECT_FLOAT_EQ(clip->length, 1.0f);
+  EXPECT_TRUE(state(s).playing);
+  EXPECT_FLOAT_EQ(device.clip_length(state(s).clip), 1.0f);
+
+  // After the first frame a new one is made at once, and each only once.
+  auto& other = engine.create_object("other").add_component<AudioSource>();
+  auto later = deferred();
+  other.set_clip(later);
+  EXPECT_EQ(made, 2);
+  other.play();
+  EXPECT_TRUE(state(other).playing);
+  other.set_clip(clip);
+  EXPECT_EQ(made, 2) << "made once";
+}
+
 TEST_F(Sound, ListenerVolumeAndPlace) {
   AudioListener::set_volume(engine, 0.0f);
   EXPECT_FLOAT_EQ(device.listener_volume(), 0.0f);

@@ -277,6 +277,35 @@ TEST_F(UiInputField, TheEditingKeysWorkThroughTheEventSystemAndRepeatWhenHeld) {
   EXPECT_EQ(field->length(), 11);
 }
 
+// A phone's keyboard that corrects what it typed takes characters back and types again,
+// often several times between two frames: the frame's edits come out in their order.
+TEST_F(UiInputField, ErasingAndTypingWithinOneFrameComeOutInOrder) {
+  struct Case {
+    const char* before;
+    std::vector<std::pair<int, std::string>> edits;  // characters taken back, then typed
+    const char* after;
+  };
+  const std::vector<Case> cases = {
+      {"Los ", {{0, "T"}, {0, "i"}}, "Los Ti"},
+      {"Los", {{2, "ös"}}, "Lös"},                     // a word corrected
+      {"", {{0, "L"}, {1, "Lo"}, {2, "Los"}}, "Los"},  // a composition typed over itself
+      {"Ab", {{0, "c"}, {2, ""}}, "A"},                // past the frame's own text
+      {"Ñandú", {{2, "u"}}, "Ñanu"},                   // whole characters, not bytes
+      {"x", {{5, "y"}}, "y"},                          // more than there is
+  };
+  tap({150, 120});
+  for (const Case& c : cases) {
+    field->set_text(c.before);
+    frame([&c](Input& in) {
+      for (const auto& [erase, typed] : c.edits) {
+        in.erase_text(erase);
+        in.type_text(typed);
+      }
+    });
+    EXPECT_EQ(field->text(), c.after) << "from \"" << c.before << "\"";
+  }
+}
+
 TEST_F(UiInputField, TheCompositionShowsAtTheCaretUntilCommitted) {
   tap({150, 120});
   type("ab");

@@ -700,6 +700,9 @@ TEST_F(GlTest, AScreenshotIsWrittenAsAPng) {
   ASSERT_TRUE(gl::write_png(path, pixels, w, h));
   EXPECT_GT(std::filesystem::file_size(path), 50u);
   EXPECT_FALSE(gl::write_png(path, pixels, w + 1, h)) << "a size that does not match the pixels";
+  std::string why;
+  EXPECT_FALSE(gl::write_png("/dev/full", pixels, w, h, &why)) << "a device that takes nothing";
+  EXPECT_THAT(why, ::testing::HasSubstr("No space"));
   std::filesystem::remove_all(dir);
 }
 

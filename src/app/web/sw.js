@@ -1,12 +1,18 @@
 // Keeps the game's files so that it starts offline, as an app on the home screen. The
-// cache is named after the build: a new build's worker fills its own and drops the old.
+// cache is named after the contents of every file listed (the build fills both in): a
+// build that changes any of them gets a worker of its own, which fills its cache and
+// drops the old one, and the next start runs the new page.
 "use strict";
 const CACHE = "kickabout-@BUILD_ID@";
-const FILES = ["./", "index.html", "page.js", "kickabout.js", "kickabout.wasm", "kickabout.data",
-               "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png"];
+const FILES = [@FILES@];
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // Past the browser's HTTP cache, which a server's caching headers may have filled with
+  // the files of the build before; "no-cache" asks the server, which answers "not
+  // modified" for what is current.
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "no-cache" }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
@@ -15,8 +21,8 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The game's own files from the cache first; anything else (the promoted games' feed and
-// pictures) from the network as usual.
+// The game's own files from the cache first; anything else (the deployment's config.json,
+// the promoted games' feed and pictures) from the network as usual.
 self.addEventListener("fetch", (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== "GET" || url.origin !== location.origin) return;

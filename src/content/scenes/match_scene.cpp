@@ -10,6 +10,7 @@
 #include "content/art/player_model.h"
 #include "content/scenes/follow.h"
 #include "content/screens/match_screens.h"
+#include "content/screens/ui_kit.h"
 #include "flow/camera_focus.h"
 #include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
@@ -732,7 +733,7 @@ class MatchBuilder {
     });
 
     GameObject& pause = Object("PauseButton", Vec3(0), &hud);
-    Rect(pause, {1, 1}, {-56, -50}, {72, 72});
+    Rect(pause, {1, 1}, {-60, -56}, {ui_kit::kMinTap, ui_kit::kMinTap});
     Picture(pause, match_resources::kPauseSprite, {1, 1, 1, 1});
     auto& pause_button = pause.add_component<kick::Button>();
     pause_button.navigation.mode = kick::Navigation::Mode::None;  // Escape pauses

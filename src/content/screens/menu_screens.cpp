@@ -259,7 +259,7 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   // An opaque panel under the open drop-down keeps the card below from showing through
   // its items and from taking their near misses.
   auto& drop_down = Child(e, "DropDownPanel", root);
-  Place(drop_down, {1, 1}, {-128, -278}, {240, 332});
+  Place(drop_down, {1, 1}, {-128, -282}, {240, 340});
   Fill(drop_down, kPanel, true);
   menu.dropDownPanel = &drop_down;
   menu.settingsButton =
@@ -273,16 +273,16 @@ GameObject& BuildMainMenu(kick::Engine& e) {
     Label(e, label, caption, 28, kSoft);
   }
   menu.musicButton = &IconButton(e, root, "MusicButton", menu_resources::kMusicOn, {1, 1},
-                                 {-64, -164}, 80, Bind(menu, &MainMenuHandler::MusicButton))
+                                 {-64, -164}, kMinTap, Bind(menu, &MainMenuHandler::MusicButton))
                           .game_object();
-  menu.sfxButton = &IconButton(e, root, "SfxButton", menu_resources::kSfxOn, {1, 1}, {-64, -256},
-                               80, Bind(menu, &MainMenuHandler::SfxButton))
+  menu.sfxButton = &IconButton(e, root, "SfxButton", menu_resources::kSfxOn, {1, 1}, {-64, -264},
+                               kMinTap, Bind(menu, &MainMenuHandler::SfxButton))
                         .game_object();
   auto& heading = Child(e, "DifficultyHeading", drop_down);
   Place(heading, {0.5f, 0.0f}, {0, 112}, {220, 32});
   Label(e, heading, "DIFFICULTY", 26, kSoft);
-  auto& difficulty = MakeButton(e, root, "DifficultyButton", "NORMAL", {1, 1}, {-128, -390},
-                                Bind(menu, &MainMenuHandler::DifficultyButton), {216, 72});
+  auto& difficulty = MakeButton(e, root, "DifficultyButton", "NORMAL", {1, 1}, {-128, -400},
+                                Bind(menu, &MainMenuHandler::DifficultyButton), {216, kMinTap});
   menu.difficultyButton = &difficulty.game_object();
   if (GameObject* caption = difficulty.game_object().find_child("Caption"))
     menu.difficultyLabel = caption->get_component<kick::Text>();
@@ -292,12 +292,12 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   float link_x = 170;
   if (!settings.privacy_policy_url.empty()) {
     MakeButton(e, root, "PrivacyPolicy", "PRIVACY", {0, 0}, {link_x, 56},
-               Bind(menu, &MainMenuHandler::PrivacyPolicy), {240, 72});
+               Bind(menu, &MainMenuHandler::PrivacyPolicy), {240, kMinTap});
     link_x += 260;
   }
   if (!settings.social_page_url.empty())
     MakeButton(e, root, "FacebookButton", "FOLLOW US", {0, 0}, {link_x, 56},
-               Bind(menu, &MainMenuHandler::FacebookButton), {240, 72});
+               Bind(menu, &MainMenuHandler::FacebookButton), {240, kMinTap});
 
   menu.iconAdsButton = &PromotedSlot(e, root, "IconAdsButton", {1, 0}, {-90, 90}, 120,
                                      Bind(menu, &MainMenuHandler::OnIconClick));
@@ -390,7 +390,8 @@ GameObject& BuildStartupChooseTeam(kick::Engine& e) {
 
 // ---------------------------------------------------------------- friendly match
 
-constexpr float kCardW = 150, kCardH = 132, kCardGap = 20, kListW = 470;
+// The list leaves room between the two sides for their arrows, each a full tap target.
+constexpr float kCardW = 150, kCardH = 132, kCardGap = 20, kListW = 420;
 
 // One side's picker: a list of team cards that scrolls past a fixed ray, the choice below.
 ModeSelection& Picker(kick::Engine& e, GameObject& root, const char* name, const char* caption,
@@ -447,11 +448,11 @@ ModeSelection& Picker(kick::Engine& e, GameObject& root, const char* name, const
   Place(ray, kCentre, {0, 70}, {2, 2});
 
   IconButton(e, side, users ? "UserPrevTeam" : "RivalPrevTeam", menu_resources::kArrowLeft, kCentre,
-             {-kListW / 2 - 42, 70}, 72, [s = kick::Ref<kick::ScrollSnap>(snap)] {
+             {-kListW / 2 - 48, 70}, kMinTap, [s = kick::Ref<kick::ScrollSnap>(snap)] {
                if (s) s->step(-1);
              });
   IconButton(e, side, users ? "UserNextTeam" : "RivalNextTeam", menu_resources::kArrowRight,
-             kCentre, {kListW / 2 + 42, 70}, 72, [s = kick::Ref<kick::ScrollSnap>(snap)] {
+             kCentre, {kListW / 2 + 48, 70}, kMinTap, [s = kick::Ref<kick::ScrollSnap>(snap)] {
                if (s) s->step(1);
              });
 

@@ -23,7 +23,10 @@ namespace game {
 namespace ui_kit {
 
 inline constexpr kick::Vec2 kCentre{0.5f, 0.5f};
-inline constexpr kick::Vec2 kButtonSize{300, 76};
+// 88 units: 44 CSS pixels at least on a phone held sideways (a 16:9 box 360 pixels high at
+// the smallest), the least a fingertip finds reliably.
+inline constexpr float kMinTap = 88;
+inline constexpr kick::Vec2 kButtonSize{300, kMinTap};
 inline constexpr kick::Color kDim{0, 0, 0, 0.65f};
 inline constexpr kick::Color kPanel{0.06f, 0.12f, 0.26f, 1};  // opaque: nothing shows through
 inline constexpr kick::Color kButton{0.98f, 0.72f, 0.08f, 1};

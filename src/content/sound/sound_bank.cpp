@@ -734,6 +734,16 @@ std::vector<int16_t> render(std::string_view name) {
 void register_sounds(kick::Engine& engine) {
   for (std::string_view name : sound_bank::kNames)
     engine.resources().provide("Audio/" + std::string(name), [name](std::string_view) {
+      // The loops take most of the synthesis, and the first frame waits for every clip
+      // the audio manager loads: they are made when they first play (the effects are
+      // made at once, as the game reads their lengths).
+      const bool loop = std::find(sound_bank::kMusic.begin(), sound_bank::kMusic.end(), name) !=
+                            sound_bank::kMusic.end() ||
+                        std::find(sound_bank::kAmbience.begin(), sound_bank::kAmbience.end(),
+                                  name) != sound_bank::kAmbience.end();
+      if (loop)
+        return kick::AudioClip::deferred(
+            std::string(name), [name] { return sound_bank::render(name); }, 1, synth::kSampleRate);
       return kick::AudioClip::from_pcm(std::string(name), sound_bank::render(name), 1,
                                        synth::kSampleRate);
     });

@@ -17,7 +17,7 @@ SourceId AudioSource::ensure() {
   SoundSystem& s = sound();
   id_ = s.create_source(game_object());
   SoundBackend& b = s.backend();
-  b.set_clip(id_, s.clip_id(clip_));
+  attach();
   b.set_volume(id_, volume_);
   b.set_loop(id_, loop_);
   b.set_spatial_blend(id_, spatial_blend_);
@@ -32,10 +32,22 @@ void AudioSource::on_destroy() {
   id_ = 0;
 }
 
+void AudioSource::attach() {
+  SoundSystem& s = sound();
+  if (s.ready(clip_)) {
+    s.stop_waiting(id_);
+    s.backend().set_clip(id_, s.clip_id(clip_));
+  } else {
+    s.wait_for_clip(id_, clip_);
+  }
+}
+
 void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
   clip_ = std::move(clip);
-  SoundSystem& s = sound();
-  s.backend().set_clip(ensure(), s.clip_id(clip_));
+  if (id_)
+    attach();
+  else
+    ensure();
 }
 
 void AudioSource::set_volume(float volume) {
@@ -67,6 +79,10 @@ void AudioSource::play() {
   if (!clip_) return;
   SoundBackend& b = sound().backend();
   SourceId id = ensure();
+  if (sound().waiting(id)) {
+    sound().play_when_ready(id, true);
+    return;
+  }
   // Heard from where the object is now, not where it was last frame.
   b.set_position(id, transform().position());
   b.play(id);
@@ -81,11 +97,13 @@ void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& clip, float vo
 }
 
 void AudioSource::stop() {
-  if (id_) sound().backend().stop(id_);
+  if (!id_) return;
+  sound().play_when_ready(id_, false);
+  sound().backend().stop(id_);
 }
 
 bool AudioSource::is_playing() const {
-  return id_ && sound().backend().is_playing(id_);
+  return id_ && (sound().waiting_to_play(id_) || sound().backend().is_playing(id_));
 }
 
 }  // namespace kick

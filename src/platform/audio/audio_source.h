@@ -47,6 +47,7 @@ class AudioSource : public Behaviour {
  private:
   SoundSystem& sound() const;
   SourceId ensure();  // the device source, made with the current settings
+  void attach();      // the clip onto the device source, or waiting for it to be made
 
   std::shared_ptr<AudioClip> clip_;           // what play() starts
   float volume_ = 1;                          // 0..1

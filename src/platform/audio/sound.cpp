@@ -155,7 +155,41 @@ SourceId SoundSystem::create_source(GameObject& owner) {
 }
 
 void SoundSystem::destroy_source(SourceId source) {
+  waiting_.erase(source);
   if (sources_.erase(source)) backend_->destroy_source(source);
+}
+
+bool SoundSystem::ready(const std::shared_ptr<AudioClip>& clip) const {
+  return !clip || !clip->make || frames_begun_ > 1;
+}
+
+void SoundSystem::wait_for_clip(SourceId source, std::shared_ptr<AudioClip> clip) {
+  Waiting& w = waiting_[source];
+  w.clip = std::move(clip);
+  w.play = false;  // as set_clip stops what played
+  backend_->set_clip(source, 0);
+}
+
+void SoundSystem::stop_waiting(SourceId source) {
+  waiting_.erase(source);
+}
+
+void SoundSystem::play_when_ready(SourceId source, bool play) {
+  if (auto it = waiting_.find(source); it != waiting_.end()) it->second.play = play;
+}
+
+bool SoundSystem::waiting_to_play(SourceId source) const {
+  auto it = waiting_.find(source);
+  return it != waiting_.end() && it->second.play;
+}
+
+void SoundSystem::hand_over_waiting_clips() {
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& [source, w] : waiting) {
+    backend_->set_clip(source, clip_id(w.clip));
+    if (w.play) backend_->play(source);
+  }
 }
 
 ClipId SoundSystem::clip_id(const std::shared_ptr<AudioClip>& clip) {
@@ -167,6 +201,7 @@ ClipId SoundSystem::clip_id(const std::shared_ptr<AudioClip>& clip) {
     backend_->destroy_clip(it->second.id);
     clips_.erase(it);
   }
+  clip->make_samples();
   ClipId id = clip->samples.empty()
                   ? backend_->create_clip(clip->length)
                   : backend_->create_clip(clip->samples, clip->channels, clip->sample_rate);
@@ -212,6 +247,7 @@ void SoundSystem::ui_events(Engine& engine) {
   // First thing in the frame, so sounds started this frame carry this frame's time.
   backend_->tick(engine.time().time());
   release_expired_clips();
+  if (++frames_begun_ > 1 && !waiting_.empty()) hand_over_waiting_clips();
 }
 
 void SoundSystem::render(Engine& engine) {

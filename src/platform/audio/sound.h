@@ -165,6 +165,16 @@ class SoundSystem final : public EngineSystem {
   // The clip's id on the device, uploaded on first use; 0 for no clip.
   ClipId clip_id(const std::shared_ptr<AudioClip>& clip);
 
+  // A clip whose samples are still to be made waits until the first frame is out (its
+  // synthesis would hold that frame up): a source given it before then gets it, and
+  // starts if it was asked to, at the start of the next frame.
+  bool ready(const std::shared_ptr<AudioClip>& clip) const;
+  void wait_for_clip(SourceId source, std::shared_ptr<AudioClip> clip);
+  void stop_waiting(SourceId source);
+  bool waiting(SourceId source) const { return waiting_.count(source) > 0; }
+  void play_when_ready(SourceId source, bool play);
+  bool waiting_to_play(SourceId source) const;
+
   void set_source_group(SourceId source, std::string group);
   void set_group_gain(std::string_view group, float gain);
   float group_gain(std::string_view group) const;
@@ -185,11 +195,18 @@ class SoundSystem final : public EngineSystem {
     std::weak_ptr<const AudioClip> clip;
     ClipId id;
   };
+  struct Waiting {
+    std::shared_ptr<AudioClip> clip;
+    bool play = false;  // asked to start
+  };
   void release_expired_clips();
+  void hand_over_waiting_clips();
 
   std::unique_ptr<SoundBackend> backend_;
   std::map<SourceId, Owned> sources_;
   std::map<const AudioClip*, Uploaded> clips_;
+  std::map<SourceId, Waiting> waiting_;  // sources whose clip waits for the first frame
+  int64_t frames_begun_ = 0;
   std::map<std::string, float, std::less<>> group_gains_;  // groups never set play at 1
   float listener_volume_ = 1;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/utf8.h"
+
 namespace kick {
 namespace {
 constexpr double kTapWindow = 0.3;  // seconds between taps that count as one series
@@ -12,6 +14,7 @@ void Input::begin_frame(double now) {
   now_ = now;
   events_ = 0;
   text_.clear();
+  erased_ = 0;
   scroll_ = Vec2(0);
   down_.fill(false);
   up_.fill(false);
@@ -111,6 +114,14 @@ void Input::touch_cancel(int finger_id) {
 void Input::type_text(std::string_view text) {
   text_ += text;
   composition_ = {};
+  ++events_;
+}
+
+void Input::erase_text(int characters) {
+  if (characters <= 0) return;
+  for (; characters > 0 && !text_.empty(); --characters)
+    text_.erase(utf8::previous(text_, text_.size()));
+  erased_ += characters;
   ++events_;
 }
 

@@ -89,6 +89,8 @@ class Input {
   // Input events seen this frame (each adds one GUI pass).
   int event_count() const { return events_; }
   const std::string& text_typed() const { return text_; }
+  // Characters to take back before the caret before this frame's typed text goes in.
+  int text_erased() const { return erased_; }
   const Composition& composition() const { return composition_; }
   // Where the mouse is while it hovers (no button down); none for touches or outside.
   const std::optional<Vec2>& pointer_position() const { return pointer_; }
@@ -115,6 +117,10 @@ class Input {
   void touch_up(int finger_id, Vec2 position);
   void touch_cancel(int finger_id);
   void type_text(std::string_view text);  // committed text; ends the composition
+  // Takes back committed characters, as a phone's keyboard does when it corrects a word:
+  // this frame's typed text first, from its end, then characters before the caret, so
+  // that any run of erasing and typing within one frame comes out as it went in.
+  void erase_text(int characters);
   void set_composition(Composition composition);
   void set_pointer_position(std::optional<Vec2> position) { pointer_ = position; }
   void add_scroll(Vec2 notches) { scroll_ += notches; }
@@ -139,6 +145,7 @@ class Input {
   double now_ = 0;
   int events_ = 0;
   std::string text_;
+  int erased_ = 0;                 // before the caret, ahead of text_
   Composition composition_;        // kept across frames until committed or dropped
   std::optional<Vec2> pointer_;    // the hovering mouse
   Vec2 scroll_{0};                 // this frame's wheel

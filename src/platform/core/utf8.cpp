@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
 namespace kick::utf8 {
 namespace {
 
@@ -138,6 +140,17 @@ std::string_view first_graphemes(std::string_view s, int max_graphemes, size_t m
     end = next;
   }
   return s.substr(0, end);
+}
+
+std::string shown(std::string_view s, int max_chars) {
+  const size_t look = std::min(s.size(), static_cast<size_t>(max_chars) * 16);
+  std::string out = printable(s.substr(0, look));
+  const size_t end = offset_of(out, max_chars);
+  if (end < out.size() || look < s.size()) {
+    out.resize(end);
+    out += "...";
+  }
+  return out;
 }
 
 }  // namespace kick::utf8

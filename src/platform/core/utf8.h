@@ -23,6 +23,10 @@ int length(std::string_view s);              // characters
 size_t offset_of(std::string_view s, int chars);
 // The well-formed characters of `s` that are not control characters (C0, DEL, C1).
 std::string printable(std::string_view s);
+// Text from outside as a message quotes it: its printable characters, at most `max_chars`
+// of them, with "..." where it was cut. A hostile text's escape sequences never reach the
+// terminal, and a huge one costs no more than a short one.
+std::string shown(std::string_view s, int max_chars = 64);
 
 // Whole characters (grapheme clusters). `at` is expected at a character's start.
 size_t next_grapheme(std::string_view s, size_t at);      // the byte after the character at `at`

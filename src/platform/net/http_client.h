@@ -7,7 +7,8 @@
 // gives back, and when, is the client's and the same in both.
 //
 // Every transfer: http and https only, also after a redirect; at most kMaxRedirects of
-// them; TLS peers and host names verified; the connect and total time-outs and the body
+// them, each only to the same host or to https (redirect_allowed); TLS peers and host names
+// verified; the connect and total time-outs and the body
 // cap of its HttpLimits (the cap counts the bytes as they arrive, whatever the server
 // announced); at most kMaxConnections on the network, the rest waiting their turn.
 // Pictures are decoded at most kPicturesDecodedPerFrame a frame (decode_pictures).

@@ -2,17 +2,24 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
+#include "platform/core/utf8.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_transport.h"
+#include "platform/net/web_address.h"
 
 namespace kick {
 namespace {
 
-// Server-supplied text can reach an error message (a redirect's scheme, say); the log
-// takes it as one line of printable characters.
+// Server-supplied text can reach an error message (a redirect's target, say); the log
+// takes it as one line of printable characters, cut where it is long.
+std::string shown(const std::string& text) {
+  return utf8::shown(text, 120);
+}
+
 std::string one_line(std::string text) {
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
@@ -22,6 +29,11 @@ std::string one_line(std::string text) {
 
 struct CurlRequest {
   CURL* easy = nullptr;
+  std::string asked;  // the address asked for, before any redirect
+  HttpLimits limits;
+  std::chrono::steady_clock::time_point started;  // the total time-out counts from here
+  int redirects = 0;                              // followed so far
+  std::string refused;                            // why a redirect was not followed
   size_t max_body_bytes = 0;  // the cap the write callback enforces
   std::string body;
   std::string error_buffer;  // libcurl's detail of a failure
@@ -49,8 +61,8 @@ bool set_all(CurlRequest& r, const std::string& url, const HttpLimits& limits) {
          curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, HttpClient::kProtocols) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, HttpClient::kProtocols) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects) == CURLE_OK &&
+         // Redirects are followed by the transport, which looks at each target first.
+         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
          curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK &&
@@ -88,6 +100,9 @@ class CurlTransport final : public HttpTransport {
     }
     auto* r = new CurlRequest;
     r->easy = easy;
+    r->asked = url;
+    r->limits = limits;
+    r->started = std::chrono::steady_clock::now();
     r->max_body_bytes = limits.max_body_bytes;
     r->error_buffer.assign(CURL_ERROR_SIZE + 1, '\0');
     if (!set_all(*r, url, limits)) {
@@ -122,6 +137,8 @@ class CurlTransport final : public HttpTransport {
         r->code = code;
       }
     }
+    for (CurlRequest* r : open_)
+      if (r->done && r->code == CURLE_OK && r->refused.empty()) follow_redirect(*r);
   }
 
   std::optional<HttpArrival> arrival(Request request) override {
@@ -129,7 +146,9 @@ class CurlTransport final : public HttpTransport {
     if (!r.done) return std::nullopt;
     HttpArrival a;
     curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &a.status);
-    if (r.code != CURLE_OK) {
+    if (!r.refused.empty()) {
+      a.failure = r.refused;
+    } else if (r.code != CURLE_OK) {
       if (r.over_cap || r.code == CURLE_FILESIZE_EXCEEDED) {
         a.over_cap = true;
       } else {
@@ -149,6 +168,46 @@ class CurlTransport final : public HttpTransport {
   }
 
  private:
+  // A response that sends the request elsewhere: the request goes again to the new address
+  // when redirect_allowed() lets it, with what is left of the total time; else it ends.
+  void follow_redirect(CurlRequest& r) {
+    long status = 0;
+    char* location = nullptr;
+    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300 || status >= 400 ||
+        curl_easy_getinfo(r.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+      return;
+    const std::string target = location;  // libcurl's, until the handle changes
+    if (r.redirects >= HttpClient::kMaxRedirects) {
+      r.refused = "too many redirects (more than " + std::to_string(HttpClient::kMaxRedirects) + ")";
+      return;
+    }
+    if (!is_web_address(target)) {
+      r.refused = "redirect refused: only http and https addresses, not " + shown(target);
+      return;
+    }
+    if (!redirect_allowed(r.asked, target)) {
+      r.refused = "redirect refused: only to the same host, or to https, not " + shown(target);
+      return;
+    }
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - r.started)
+                           .count();
+    curl_multi_remove_handle(multi_, r.easy);
+    r.body.clear();
+    r.over_cap = false;
+    r.done = false;
+    ++r.redirects;
+    if (curl_easy_setopt(r.easy, CURLOPT_URL, target.c_str()) != CURLE_OK ||
+        curl_easy_setopt(r.easy, CURLOPT_TIMEOUT_MS,
+                         std::max(1L, r.limits.total_timeout_ms - static_cast<long>(spent))) !=
+            CURLE_OK ||
+        curl_multi_add_handle(multi_, r.easy) != CURLM_OK) {
+      r.done = true;
+      r.refused = "cannot follow the redirect";
+    }
+  }
+
   void free(CurlRequest* r) {
     curl_multi_remove_handle(multi_, r->easy);
     curl_easy_cleanup(r->easy);

@@ -150,6 +150,10 @@ class WebTransport final : public HttpTransport {
                                         : std::string("network error");
     } else if (!final_url.empty() && !is_web_address(final_url)) {
       a.failure = "redirect refused: only http and https addresses";
+    } else if (!final_url.empty() && final_url != request->url &&
+               !redirect_allowed(request->url, final_url)) {
+      // The browser followed it already; what it brought is not used.
+      a.failure = "redirect refused: only to the same host, or to https";
     } else if (f->numBytes > request->limits.max_body_bytes) {
       a.over_cap = true;
     } else {

@@ -1,13 +1,12 @@
 #include "platform/net/picture_decoder.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <fmt/format.h>
 #include <stb/stb_image.h>
 
 #include <climits>
 #include <cstring>
 
+#include "platform/net/picture_readers.h"
 #include "platform/render/render_data.h"
 
 namespace kick {
@@ -33,10 +32,13 @@ std::shared_ptr<Texture> fail(std::string* error, std::string why) {
 }  // namespace
 
 std::shared_ptr<Texture> decode_picture(std::span<const uint8_t> bytes, int max_side,
-                                        std::string* error) {
+                                        std::string* error, PictureWork* work) {
+  PictureWork unused;
+  PictureWork& took = work ? *work : unused;
+  took = {};
   const Format format = sniff(bytes);
-  // The format is fixed here and the decoder told which one to use, so the header that was
-  // measured is the header that gets decoded.
+  // The format is fixed here and the decoder of that format is the one used, so the
+  // header that was measured is the header that gets decoded.
   if (format == Format::kNone) return fail(error, "not a PNG or JPEG picture");
   if (bytes.size() > INT_MAX) return fail(error, "picture file too large");
   int width = 0, height = 0, channels = 0;
@@ -48,29 +50,14 @@ std::shared_ptr<Texture> decode_picture(std::span<const uint8_t> bytes, int max_
     return fail(error, fmt::format("picture of {} x {} is larger than the {} x {} allowed", width,
                                    height, max_side, max_side));
 
-  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!source) return fail(error, fmt::format("cannot read the picture: {}", SDL_GetError()));
-  SDL_Surface* loaded = IMG_LoadTyped_RW(source, 1, format == Format::kPng ? "PNG" : "JPG");
-  if (!loaded) return fail(error, fmt::format("cannot decode the picture: {}", IMG_GetError()));
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) return fail(error, fmt::format("cannot convert the picture: {}", SDL_GetError()));
-  if (rgba->w != width || rgba->h != height) {
-    SDL_FreeSurface(rgba);
-    return fail(error, "picture size differs from its header");
-  }
-
   auto texture = std::make_shared<Texture>();
+  std::string why;
+  const bool read = format == Format::kPng
+                        ? picture::read_png(bytes, width, height, texture->rgba, took, why)
+                        : picture::read_jpeg(bytes, width, height, texture->rgba, took, why);
+  if (!read) return fail(error, "cannot decode the picture: " + why);
   texture->width = width;
   texture->height = height;
-  texture->rgba.resize(static_cast<size_t>(width) * height * 4);
-  const size_t row = static_cast<size_t>(width) * 4;
-  const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
-  // Surfaces run top to bottom; textures bottom to top.
-  for (int y = 0; y < height; ++y)
-    std::memcpy(texture->rgba.data() + static_cast<size_t>(height - 1 - y) * row,
-                pixels + static_cast<size_t>(y) * rgba->pitch, row);
-  SDL_FreeSurface(rgba);
   texture->revision = 1;
   return texture;
 }

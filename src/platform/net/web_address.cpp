@@ -38,6 +38,29 @@ bool is_web_address(std::string_view address) {
   return host && host.get()[0] != '\0';
 }
 
+namespace {
+
+// The URL's part, "" when it cannot be parsed or has none.
+std::string url_part(std::string_view address, CURLUPart part) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  const std::string text(address);
+  char* raw = nullptr;
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(url.get(), part, &raw, 0) != CURLUE_OK)
+    return "";
+  std::unique_ptr<char, CurlFree> value(raw);
+  return value ? value.get() : "";
+}
+
+}  // namespace
+
+bool redirect_allowed(std::string_view asked, std::string_view target) {
+  if (!is_web_address(target)) return false;
+  if (url_part(target, CURLUPART_SCHEME) == "https") return true;
+  const std::string host = url_part(target, CURLUPART_HOST);
+  return !host.empty() && curl_strequal(host.c_str(), url_part(asked, CURLUPART_HOST).c_str());
+}
+
 std::string percent_encode(std::string_view text) {
   if (text.empty() || text.size() > kMaxWebAddressLength) return {};
   // The handle argument is unused by libcurl's escaping.

@@ -17,6 +17,16 @@ EM_JS(int, kick_is_web_address, (const char* text), {
     return 0;
   }
 });
+// 1 when `target` is https, or on the host of `asked`.
+EM_JS(int, kick_redirect_allowed, (const char* asked, const char* target), {
+  try {
+    var to = new URL(UTF8ToString(target));
+    if (to.protocol === "https:") return 1;
+    return to.hostname !== "" && to.hostname === new URL(UTF8ToString(asked)).hostname ? 1 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
 // clang-format on
 
 bool unreserved(unsigned char c) {
@@ -38,6 +48,11 @@ bool is_web_address(std::string_view address) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || text.compare(colon, 3, "://") != 0) return false;
   return kick_is_web_address(text.c_str()) != 0;
+}
+
+bool redirect_allowed(std::string_view asked, std::string_view target) {
+  if (!is_web_address(target)) return false;
+  return kick_redirect_allowed(std::string(asked).c_str(), std::string(target).c_str()) != 0;
 }
 
 std::string percent_encode(std::string_view text) {

@@ -8,21 +8,26 @@ namespace kick::paths {
 namespace fs = std::filesystem;
 namespace {
 
+// The XDG directory, or the default under HOME; "" when neither is an absolute path, which
+// would otherwise put the files wherever the program happens to be started.
 std::string xdg(const char* variable, const char* fallback_under_home) {
   if (const char* v = std::getenv(variable); v && *v && fs::path(v).is_absolute()) return v;
   const char* home = std::getenv("HOME");
-  return (fs::path(home && *home ? home : ".") / fallback_under_home).string();
+  if (!home || !fs::path(home).is_absolute()) return "";
+  return (fs::path(home) / fallback_under_home).string();
 }
 
 }  // namespace
 
 std::string data_dir(const std::optional<std::string>& override_dir) {
   if (override_dir && !override_dir->empty()) return *override_dir;
-  return (fs::path(xdg("XDG_DATA_HOME", ".local/share")) / "kickabout").string();
+  const std::string base = xdg("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? "" : (fs::path(base) / "kickabout").string();
 }
 
 std::string config_file() {
-  return (fs::path(xdg("XDG_CONFIG_HOME", ".config")) / "kickabout" / "config.json").string();
+  const std::string base = xdg("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? "" : (fs::path(base) / "kickabout" / "config.json").string();
 }
 
 bool ensure_dir(const std::string& dir, std::string* why) {

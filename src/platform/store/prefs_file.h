@@ -10,23 +10,32 @@ namespace kick::prefs_file {
 // (removing it would let a third process lock a different file of the same name).
 class Lock {
  public:
-  // Waits up to `timeout_ms` for the lock; locked() says whether it was had.
-  Lock(const std::string& file, int timeout_ms);
+  // Tries once, without waiting: locked() says whether it was had, held_by_other() whether
+  // another process has it.
+  explicit Lock(const std::string& file);
   ~Lock();
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
   bool locked() const { return locked_; }
+  bool held_by_other() const { return held_by_other_; }
   const std::string& error() const { return error_; }
 
  private:
   int fd_ = -1;
   bool locked_ = false;
+  bool held_by_other_ = false;
   std::string error_;  // why it is not locked
 };
 
 // Renames `path` and its journal files to a free "<path>.corrupt-<time>" name, so the
 // damaged data stays available for a look while the game starts over.
 bool move_aside(const std::string& path, std::string& moved_to, std::string& error);
+// Renames the write-ahead journal beside `path` to a free "<path>-wal.foreign-<time>" and
+// removes its shared-memory index: the file stays, without it.
+bool move_journal_aside(const std::string& path, std::string& moved_to, std::string& error);
+// Finishes a move aside that was cut short (its target is noted in "<path>.moving" while it
+// runs), under the lock when it can be had at once; gives the name the file now has, or "".
+std::string complete_cut_move(const std::string& path);
 
 // True when a write-ahead journal with content lies beside `path`: the file alone is not
 // the whole store.

@@ -1,11 +1,14 @@
 #include "platform/store/prefs_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -20,9 +23,17 @@ namespace fs = std::filesystem;
 
 constexpr int kApplicationId = 0x4B49434B;  // 'KICK': tells our files from other SQLite files
 constexpr int kFormatVersion = 1;
-// Two copies of the game starting on one damaged file: the second waits this long for the
-// first to have moved it aside.
-constexpr int kLockWaitMs = 5000;
+// Two copies of the game starting together wait this long for each other's commits, at
+// start-up only. In a frame nothing waits: a file another program holds is tried again
+// later. The last save as the program ends may wait a little longer.
+constexpr int kStartBusyWaitMs = 250;
+constexpr int kExitBusyWaitMs = 1000;
+// A file that could not be used is opened again at most this often by a commit (reopening
+// reads it, and may move it aside); retry_saving() tries at once.
+constexpr auto kReopenEvery = std::chrono::seconds(5);
+// Another program holding the file this long, without a save getting through, means that
+// saving has stopped.
+constexpr auto kHeldGrace = std::chrono::seconds(5);
 // The journal goes back into the file every few pages and is cut back after, so a nearly
 // full disk still has room for the next commit.
 constexpr int kCheckpointPages = 16;
@@ -30,22 +41,42 @@ constexpr int kJournalLimitBytes = 64 * 1024;
 
 // STRICT and the checks keep hand-edited or foreign rows from reading back as a
 // value of the wrong type.
-constexpr const char* kCreateSchema = R"(
-BEGIN IMMEDIATE;
+constexpr const char* kCreateTable = R"(
 CREATE TABLE IF NOT EXISTS prefs (
   key TEXT PRIMARY KEY NOT NULL,
   type TEXT NOT NULL CHECK (type IN ('int', 'string')),
   int_value INTEGER CHECK (int_value BETWEEN -2147483648 AND 2147483647),
   text_value TEXT,
   CHECK ((type = 'int') = (int_value IS NOT NULL) AND (type = 'string') = (text_value IS NOT NULL))
-) STRICT;
+) STRICT)";
+// Which store a write-ahead journal belongs to: every commit rewrites this one row, so a
+// journal of any store of ours holds its id. A journal whose id is not the file's own was
+// copied in from another store and is never applied. Stores made before it get it at their
+// first writable start.
+constexpr const char* kCreateStoreId =
+    "CREATE TABLE IF NOT EXISTS store_id (id TEXT NOT NULL) STRICT;\n"
+    "INSERT INTO store_id (id) SELECT '{}' WHERE NOT EXISTS (SELECT 1 FROM store_id)";
+constexpr const char* kTouchStoreId = "UPDATE store_id SET id = id";
+constexpr const char* kStoreIdOf = "SELECT id FROM store_id";
+constexpr const char* kCreateSchema = R"(
+BEGIN IMMEDIATE;
+{};
+{};
 PRAGMA application_id = {};
 PRAGMA user_version = {};
 COMMIT;
 )";
-constexpr const char* kColumns = "key,type,int_value,text_value";
+// Every object of the file, as one text: ours is the table, as made above, and the index
+// of its key, and the store's id; nothing else. A lookalike (a table without its key, an
+// added view, trigger or index) would take writes it drops or refuses, so it is not ours.
+constexpr const char* kLayout =
+    "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || coalesce(sql, '-'), "
+    "char(10)) FROM (SELECT * FROM sqlite_schema ORDER BY type, name)";
 
-constexpr const char* kGet = "SELECT int_value, text_value FROM prefs WHERE key = ?1";
+// A text is not read here, only its kind and where it lies: a stored text may be huge, and
+// only its start is ever read (read_start).
+constexpr const char* kGet =
+    "SELECT int_value, typeof(text_value), rowid FROM prefs WHERE key = ?1";
 constexpr const char* kPutInt =
     "INSERT OR REPLACE INTO prefs (key, type, int_value, text_value) VALUES (?1, 'int', ?2, NULL)";
 constexpr const char* kPutText =
@@ -55,6 +86,12 @@ constexpr const char* kPutText =
 bool is_damage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Another connection holds what this one needs, for now.
+bool is_held(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // What a checkpoint may cure: the journal holding the space, or a write it could not make.
@@ -103,6 +140,58 @@ void cut_bytes(std::string& text, size_t limit) {
   text.resize(end);
 }
 
+// A fresh store's id: random, so that no two stores share one.
+std::string new_store_id() {
+  std::random_device random;
+  return fmt::format("{:08x}{:08x}{:08x}{:08x}", random(), random(), random(), random());
+}
+
+// The layouts of a store of ours, read from ones made in memory, so that they are SQLite's
+// own text of the statements: as made now, and as made before the store's id.
+struct Layouts {
+  std::string current, without_id;
+};
+const Layouts& our_layouts() {
+  static const Layouts layouts = [] {
+    Layouts l;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
+        sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+      query_one(db, kLayout, l.without_id);
+      const std::string id = fmt::format(kCreateStoreId, new_store_id());
+      if (sqlite3_exec(db, id.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        query_one(db, kLayout, l.current);
+    }
+    sqlite3_close(db);
+    return l;
+  }();
+  return layouts;
+}
+
+// The id in the file alone, without its journal; "" when it cannot be told.
+std::string id_in_file_alone(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string id;
+  if (sqlite3_open_v2(prefs_file::uri(file, "immutable=1").c_str(), &db,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+      query_one(db, kStoreIdOf, id) != SQLITE_OK)
+    id.clear();
+  sqlite3_close(db);
+  return id;
+}
+
+// The first `limit` bytes of the text in row `rowid`, read without loading the rest.
+bool read_start(sqlite3* db, sqlite3_int64 rowid, size_t limit, std::string& out) {
+  sqlite3_blob* blob = nullptr;
+  bool ok = sqlite3_blob_open(db, "main", "prefs", "text_value", rowid, 0, &blob) == SQLITE_OK;
+  if (ok) {
+    out.assign(std::min(limit, static_cast<size_t>(sqlite3_blob_bytes(blob))), '\0');
+    ok = sqlite3_blob_read(blob, out.data(), static_cast<int>(out.size()), 0) == SQLITE_OK;
+  }
+  sqlite3_blob_close(blob);
+  return ok;
+}
+
 std::function<void()>& damage_hook() {
   static std::function<void()> hook;
   return hook;
@@ -114,10 +203,12 @@ struct PrefsStore::Statements {
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put_int = nullptr;
   sqlite3_stmt* put_text = nullptr;
+  sqlite3_stmt* touch_id = nullptr;  // puts the store's id into each commit
   ~Statements() {
     sqlite3_finalize(get);
     sqlite3_finalize(put_int);
     sqlite3_finalize(put_text);
+    sqlite3_finalize(touch_id);
   }
 };
 
@@ -134,9 +225,10 @@ PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {}
 PrefsStore::~PrefsStore() {
   // A last try for what a full disk held back; the user was told it would be saved once it
   // could be, so a last failure is said too.
-  if (!unsaved_.empty() && wants_file_ && !save())
-    log_user(fmt::format("prefs: {} change(s) could not be saved to {} and are lost",
-                         unsaved_.size(), path_));
+  if (!unsaved_.empty() && wants_file_ && !finish_saving())
+    log_user(fmt::format("prefs: {} change(s) could not be saved to {} ({}) and are lost",
+                         unsaved_.size(), path_,
+                         last_failure_.empty() ? "it cannot be written" : last_failure_));
   disconnect();
 }
 
@@ -152,6 +244,10 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
   if (!parent.empty()) fs::create_directories(parent, ec);
 
   std::string why;
+  store->busy_wait_ms_ = kStartBusyWaitMs;
+  if (std::string moved_to = prefs_file::complete_cut_move(path); !moved_to.empty())
+    log_user(fmt::format("prefs: moving the damaged {} aside had been cut short; it is now {}",
+                         path, moved_to));
   switch (store->connect(path, Link::normal, why)) {
     case Connect::ok:
       if (!store->persistent())
@@ -159,8 +255,16 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
             "prefs: {} can be read but not written; progress is not being saved", path));
       break;
     case Connect::damaged:
-      log_user(store->replace_damaged_file(why, true));
+      store->replace_damaged_file(why, true);
       break;
+    case Connect::held: {
+      // Another copy starting at the same moment, or another program writing: what is
+      // saved is read as it is, and saving starts once the file is free.
+      std::string read_why;
+      if (store->connect(path, Link::read_only, read_why) != Connect::ok) store->connect_memory();
+      store->held(why);
+      break;
+    }
     case Connect::unusable:
     case Connect::empty: {
       if (ec) why = "cannot create " + parent.string() + ": " + ec.message();
@@ -178,6 +282,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::string& path) {
       break;
     }
   }
+  store->set_busy_wait(0);
   return store;
 }
 
@@ -249,17 +354,19 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
     why = std::move(what);
     if (db_ && sqlite3_errcode(db_) != SQLITE_OK) why += std::string(": ") + sqlite3_errmsg(db_);
     disconnect();
-    return is_damage(code) ? Connect::damaged : Connect::unusable;
+    return is_damage(code) ? Connect::damaged : is_held(code) ? Connect::held : Connect::unusable;
   };
   if (rc != SQLITE_OK) return fail(rc, "cannot open");
   sqlite3_extended_result_codes(db_, 1);
   // Closing a connection deletes its -wal file; until the file is known to be ours, a
   // journal found beside it is kept so that it can be moved aside with it.
   int keep_wal = 1;
-  if (!memory && writes) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
-  // Another copy of the game may hold the file for a moment; waiting longer would
-  // freeze this one.
-  sqlite3_busy_timeout(db_, 250);
+  if (!memory && writes) {
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+    // Nor is such a journal folded into the file as the connection closes.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  sqlite3_busy_timeout(db_, busy_wait_ms_);
   // Before the first read, so no shared memory is ever asked for.
   if (link == Link::exclusive && (rc = sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr,
                                                     nullptr, nullptr)) != SQLITE_OK)
@@ -272,7 +379,7 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
     return fail(rc, "cannot read");
   if (value != "ok") return fail(SQLITE_CORRUPT, "damaged: " + one_line(value));
 
-  std::string app_id, version, objects;
+  std::string app_id, version, objects, layout;
   if ((rc = query_one(db_, "PRAGMA application_id", app_id)) != SQLITE_OK ||
       (rc = query_one(db_, "PRAGMA user_version", version)) != SQLITE_OK ||
       (rc = query_one(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
@@ -293,13 +400,27 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
       return fail(SQLITE_NOTADB, "not a preference file of this game");
     if (version != std::to_string(kFormatVersion))
       return fail(SQLITE_NOTADB, "unknown format version " + version);
-    std::string columns;
-    rc = query_one(db_,
-                   "SELECT group_concat(name, ',') FROM "
-                   "(SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
-                   columns);
-    if (rc != SQLITE_OK) return fail(rc, "cannot read the layout");
-    if (columns != kColumns) return fail(SQLITE_NOTADB, "unexpected table layout");
+    if ((rc = query_one(db_, kLayout, layout)) != SQLITE_OK)
+      return fail(rc, "cannot read the layout");
+    if (layout.empty() || (layout != our_layouts().current && layout != our_layouts().without_id))
+      return fail(SQLITE_NOTADB, "unexpected table layout");
+    // A journal beside the file is applied as it is read: it must be this store's.
+    std::string id, alone;
+    if (!memory && writes && layout == our_layouts().current &&
+        prefs_file::has_journal_content(file) && query_one(db_, kStoreIdOf, id) == SQLITE_OK &&
+        !(alone = id_in_file_alone(file)).empty() && alone != id) {
+      disconnect();
+      std::string moved_to, error;
+      if (!prefs_file::move_journal_aside(file, moved_to, error)) {
+        why = "its journal is another store's, and cannot be moved aside (" + error + ")";
+        return Connect::unusable;
+      }
+      say_user(
+          fmt::format("prefs: {}-wal is another store's journal; moved it to {} and read {} "
+                      "without it",
+                      file, moved_to, file));
+      return connect(file, link, why);
+    }
   }
   if (!memory && !read_only) {
     if ((rc = query_one(db_, "PRAGMA journal_mode = WAL", value)) != SQLITE_OK)
@@ -307,10 +428,19 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
     if (value != "wal") return fail(SQLITE_CANTOPEN, "no write-ahead journal possible here");
   }
   if (fresh) {
-    std::string create = fmt::format(kCreateSchema, kApplicationId, kFormatVersion);
+    std::string create =
+        fmt::format(kCreateSchema, kCreateTable, fmt::format(kCreateStoreId, new_store_id()),
+                    kApplicationId, kFormatVersion);
     if ((rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return fail(rc, "cannot create the table");
+    }
+  } else if (!read_only && layout == our_layouts().without_id) {
+    const std::string add =
+        "BEGIN IMMEDIATE; " + fmt::format(kCreateStoreId, new_store_id()) + "; COMMIT;";
+    if ((rc = sqlite3_exec(db_, add.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail(rc, "cannot add the store's id");
     }
   }
 
@@ -333,11 +463,23 @@ PrefsStore::Connect PrefsStore::connect(const std::string& file, Link link, std:
         SQLITE_OK)
       return fail(rc, "cannot prepare");
   }
+  if (!read_only && (rc = sqlite3_prepare_v3(db_, kTouchStoreId, -1, SQLITE_PREPARE_PERSISTENT,
+                                             &statements->touch_id, nullptr)) != SQLITE_OK)
+    return fail(rc, "cannot prepare");
   st_ = std::move(statements);
   keep_wal = 0;
-  if (!memory && writes) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+  if (!memory && writes) {
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep_wal);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
   persistent_ = !memory && !read_only;
   link_ = link;
+  // Which file this is, to notice when the name comes to stand for another (or none).
+  struct stat st {};
+  if (persistent_ && ::stat(file.c_str(), &st) == 0) {
+    file_device_ = st.st_dev;
+    file_inode_ = st.st_ino;
+  }
   return Connect::ok;
 }
 
@@ -365,41 +507,58 @@ void PrefsStore::disconnect() {
   persistent_ = false;
 }
 
-std::string PrefsStore::replace_damaged_file(const std::string& why, bool at_open) {
+PrefsStore::Moved PrefsStore::replace_damaged_file(const std::string& why, bool at_open) {
   disconnect();
   const char* what = at_open ? "was unreadable" : "became unreadable";
   if (damage_hook()) damage_hook()();
-  auto in_memory = [&](const std::string& problem) {
+  auto in_memory = [&](const std::string& problem, Moved result) {
     connect_memory();
-    saving_failed("");
-    return fmt::format("prefs: {} {} ({}) and {}; progress is kept in memory for this run", path_,
-                       what, why, problem);
+    last_failure_ = "it " + std::string(what) + " and " + problem;
+    if (result == Moved::held) {
+      held(fmt::format("it {} ({}) and {}", what, why, problem));
+    } else {
+      say_user(
+          fmt::format("prefs: {} {} ({}) and {}; progress is kept in memory until it can be saved",
+                      path_, what, why, problem));
+      saving_failed("");
+    }
+    return result;
   };
-  prefs_file::Lock lock(path_, kLockWaitMs);
-  if (!lock.locked()) return in_memory("cannot be moved aside (" + lock.error() + ")");
+  // Taken without waiting: a copy that holds it is moving the file right now, and this one
+  // finds the fresh store when it next tries.
+  prefs_file::Lock lock(path_);
+  if (!lock.locked())
+    return in_memory("cannot be moved aside (" + lock.error() + ")",
+                     lock.held_by_other() ? Moved::held : Moved::failed);
 
-  // Another copy of the game may have moved it and started afresh while this one waited:
-  // that store is the one to use, results and all.
+  // Another copy of the game may have moved it and started afresh meanwhile: that store is
+  // the one to use, results and all.
   std::string again;
   switch (connect(path_, Link::normal, again)) {
     case Connect::ok:
-      return fmt::format("prefs: {} {} ({}); another copy of the game had replaced it already",
-                         path_, what, why);
+      say_user(fmt::format("prefs: {} {} ({}); another copy of the game had replaced it already",
+                           path_, what, why));
+      return Moved::replaced;
     case Connect::damaged:
       break;
+    case Connect::held:
+      return in_memory("is held by another program (" + again + ")", Moved::held);
     case Connect::unusable:
     case Connect::empty:
-      return in_memory("cannot be opened again (" + again + ")");
+      return in_memory("cannot be opened again (" + again + ")", Moved::failed);
   }
   std::string moved_to, error;
   if (!prefs_file::move_aside(path_, moved_to, error))
-    return in_memory("could not be moved aside (" + error + ")");
+    return in_memory("could not be moved aside (" + error + ")", Moved::failed);
   std::string why_fresh;
-  if (connect(path_, Link::normal, why_fresh) == Connect::ok)
-    return fmt::format("prefs: {} {} ({}); moved it to {} and started a fresh store", path_, what,
-                       why, moved_to);
-  return in_memory("was moved to " + moved_to + ", but no fresh store can start there (" +
-                   why_fresh + ")");
+  if (connect(path_, Link::normal, why_fresh) == Connect::ok) {
+    say_user(fmt::format("prefs: {} {} ({}); moved it to {} and started a fresh store", path_, what,
+                         why, moved_to));
+    return Moved::replaced;
+  }
+  return in_memory(
+      "was moved to " + moved_to + ", but no fresh store can start there (" + why_fresh + ")",
+      Moved::failed);
 }
 
 template <class Bind, class Row>
@@ -423,7 +582,7 @@ void PrefsStore::read(Bind bind, Row row) {
     }
     if (is_damage(rc) && persistent_ && !retried) {
       // The fresh store answers the retry: a read finds the default.
-      log_user(replace_damaged_file(why, false));
+      replace_damaged_file(why, false);
       continue;
     }
     if (!read_failing_) logf("prefs: reading {} failed ({}); using defaults", path_, why);
@@ -447,11 +606,23 @@ void PrefsStore::commit() {
   if (pending_.empty()) return;
   for (auto& [key, value] : pending_) unsaved_.insert_or_assign(key, std::move(value));
   pending_.clear();
-  save();
+  save(false);
 }
 
 bool PrefsStore::retry_saving() {
-  return save();
+  return save(true);
+}
+
+bool PrefsStore::finish_saving() {
+  set_busy_wait(kExitBusyWaitMs);
+  const bool saved = save(true);
+  set_busy_wait(0);
+  return saved;
+}
+
+void PrefsStore::set_busy_wait(int ms) {
+  busy_wait_ms_ = ms;
+  if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
 int PrefsStore::write_waiting(std::string& why) {
@@ -466,6 +637,11 @@ int PrefsStore::write_waiting(std::string& why) {
   };
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
+  if (st_->touch_id) {
+    rc = sqlite3_step(st_->touch_id);
+    sqlite3_reset(st_->touch_id);
+    if (rc != SQLITE_DONE) return failed(rc);
+  }
   for (const auto& [key, value] : unsaved_) {
     sqlite3_stmt* s = value.is_int ? st_->put_int : st_->put_text;
     bind_text(s, 1, key);
@@ -482,20 +658,45 @@ int PrefsStore::write_waiting(std::string& why) {
   return rc == SQLITE_OK ? rc : failed(rc);
 }
 
-bool PrefsStore::save() {
+bool PrefsStore::file_gone() const {
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) != 0 || st.st_dev != file_device_ || st.st_ino != file_inode_;
+}
+
+bool PrefsStore::save(bool now) {
   if (unsaved_.empty()) return true;
+  const auto at = std::chrono::steady_clock::now();
+  if (persistent_ && file_gone()) {
+    // Whatever was committed to the old file went with it; what waits goes to a fresh one.
+    say_user(
+        fmt::format("prefs: {} was removed or replaced while the game ran; saving to the "
+                    "file now there",
+                    path_));
+    disconnect();
+    now = true;
+  }
   if (!persistent_ && wants_file_) {
-    // The file may take writes again: space freed, a disk made writable.
+    if (!now && at < next_reopen_) return false;
+    next_reopen_ = at + kReopenEvery;
+    // The file may take writes again: space freed, a disk made writable, a hold let go.
     std::string why;
     Connect c = connect(path_, Link::normal, why);
     if (c == Connect::damaged) {
-      log_user(replace_damaged_file(why, false));
+      replace_damaged_file(why, false);  // which says what came of it
+    } else if (c == Connect::held) {
+      std::string read_why;
+      if (connect(path_, Link::read_only, read_why) != Connect::ok) connect_memory();
     } else if (c != Connect::ok && connect_degraded(why) != Connect::ok) {
       connect_memory();
     }
     if (!persistent_) {
-      saving_failed(fmt::format("prefs: saving to {} failed ({}); progress is not being saved",
-                                path_, why.empty() ? "it cannot be written" : why));
+      if (c == Connect::held) {
+        held(why);
+      } else if (c != Connect::damaged) {
+        last_failure_ = why.empty() ? "it cannot be written" : why;
+        saving_failed(fmt::format("prefs: saving to {} failed ({}); progress is not being saved",
+                                  path_, why.empty() ? "it cannot be written" : why));
+      }
       return false;
     }
   }
@@ -507,21 +708,52 @@ bool PrefsStore::save() {
     rc = write_waiting(why);
   }
   if (is_damage(rc) && persistent_) {
-    log_user(replace_damaged_file(why, false));
-    if (persistent_) rc = write_waiting(why);
+    replace_damaged_file(why, false);
+    if (!persistent_) return false;
+    rc = write_waiting(why);
   }
   if (rc == SQLITE_OK) {
     ++commits_;
     unsaved_.clear();
+    held_since_.reset();
     if (persistent_) sync_saved_files();
     if (saving_failed_) logf("prefs: saving to {} works again", path_);
     saving_failed_ = false;
     return true;
   }
+  if (is_held(rc)) {
+    held(why);
+    return false;
+  }
+  last_failure_ = why;
   saving_failed(fmt::format(
       "prefs: saving to {} failed ({}); progress is kept in memory and saved once it can be", path_,
       why));
   return false;
+}
+
+void PrefsStore::held(const std::string& why) {
+  const auto at = std::chrono::steady_clock::now();
+  last_failure_ = "held by another program: " + why;
+  if (!held_since_) {
+    held_since_ = at;
+    say(fmt::format("prefs: {} is held by another program ({}); saving again in a moment", path_,
+                    why));
+    return;
+  }
+  if (at - *held_since_ >= kHeldGrace)
+    saving_failed(fmt::format(
+        "prefs: saving to {} failed: another program has held it for {} s ({}); progress is kept "
+        "in memory and saved once it can be",
+        path_, std::chrono::duration_cast<std::chrono::seconds>(at - *held_since_).count(), why));
+}
+
+void PrefsStore::say(const std::string& line) {
+  if (said_.insert(line).second) log_line(line);
+}
+
+void PrefsStore::say_user(const std::string& line) {
+  if (said_.insert(line).second) log_user(line);
 }
 
 void PrefsStore::saving_failed(const std::string& line) {
@@ -566,9 +798,12 @@ std::string PrefsStore::get_string(std::string_view key, std::string_view fallba
   std::string result(fallback);
   read([&](sqlite3_stmt* s) { bind_text(s, 1, key); },
        [&](sqlite3_stmt* s) {
-         if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return;
-         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-         result.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+         auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+         if (!kind || std::string_view(kind) != "text") return;
+         // A few bytes more than are kept, to end on a whole character.
+         std::string start;
+         if (read_start(db_, sqlite3_column_int64(s, 2), kMaxTextBytes + 4, start))
+           result = std::move(start);
        });
   cut_bytes(result, kMaxTextBytes);
   return result;

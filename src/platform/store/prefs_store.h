@@ -9,6 +9,7 @@
 //     int_value  INTEGER,         -- set when type = 'int' (32-bit range), NULL otherwise
 //     text_value TEXT             -- set when type = 'string', NULL otherwise
 //   ) STRICT;
+//   CREATE TABLE store_id (id TEXT NOT NULL) STRICT;  -- one row: this store's own random id
 //   PRAGMA application_id = 0x4B49434B ('KICK'); PRAGMA user_version = 1;
 //
 // e.g.  sqlite3 prefs.db "select int_value from prefs where key = 'MusicStatus'"
@@ -27,17 +28,28 @@
 // go on seeing it, and every later commit, and retry_saving(), saves everything kept so
 // far together, after a checkpoint that gives the journal's space back. saving() says
 // whether the store keeps up; one log line marks each run of failures, not every call.
+// Nothing waits: another program holding the file (a write of its own, the lock of a
+// damaged file) is waited out in memory the same way, and counts as saving stopped only
+// once it has lasted a few seconds; a file that could not be used is opened again by a
+// commit at most every few seconds. Only finish_saving(), as the program ends, waits a
+// moment.
 //
-// The game must run whatever state the file is in: a file that is not ours or is damaged
-// is renamed to "<file>.corrupt-<time>" (with its -wal/-shm) by one process at a time,
-// under "<file>.lock", and a fresh store is started; a file that cannot be written is
-// read as it is (saving() is then false); if no file can be used at all the store lives
-// in memory for this run. Each of these is one log line. Strings read back are at most
-// kMaxTextBytes. Main thread only.
+// The game must run whatever state the file is in: a file that is not ours (by its
+// application id, version and exact layout) or is damaged is renamed to
+// "<file>.corrupt-<time>" (with its -wal/-shm) by one process at a time, under
+// "<file>.lock" taken without waiting, and a fresh store is started; a journal whose store
+// id is not the file's own is renamed to "<file>-wal.foreign-<time>" unapplied; a file
+// that cannot be written is read as it is (saving() is then false); if no file can be used
+// at all the store lives in memory. Each of these is one log line, said once a run.
+// Strings read back are at most kMaxTextBytes, and no more of them is read. Main thread
+// only.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -97,8 +109,10 @@ class PrefsStore {
   // How many keys wait in memory for the disk.
   size_t unsaved_changes() const { return unsaved_.size(); }
   // Tries again to save what waits (and to reopen a file that could not be written);
-  // true when nothing waits any more.
+  // true when nothing waits any more. Never waits for another program's hold on the file.
   bool retry_saving();
+  // The same as the program ends: may wait a moment for another program's hold.
+  bool finish_saving();
   // Counts the runs of failures so far: a new one starts each time saving stops.
   int saving_stops() const { return saving_stops_; }
   // True once for each run of failures, for whoever tells the user that progress is not
@@ -120,7 +134,11 @@ class PrefsStore {
   static void set_damage_hook(std::function<void()> hook);
 
  private:
-  enum class Connect { ok, damaged, unusable, empty };  // empty: nothing stored, read only
+  // empty: nothing stored, read only; held: another connection holds what is needed, for now
+  enum class Connect { ok, damaged, unusable, empty, held };
+  // What came of moving a damaged file aside: a fresh store (or another copy's) is in use;
+  // another copy holds the lock, moving it; or it failed and the store lives in memory.
+  enum class Moved { replaced, held, failed };
   // How a connection reaches the file: as usual; holding the file alone, which needs no
   // shared memory beside it (a full disk cannot make one); or only reading it.
   enum class Link { normal, exclusive, read_only, immutable };
@@ -138,9 +156,8 @@ class PrefsStore {
   void disconnect();
   // After the usual connection failed without damage: the file as it can still be read.
   Connect connect_degraded(std::string& why);
-  // Moves a damaged file aside (once, under the lock) and starts over; returns the log
-  // line to write.
-  std::string replace_damaged_file(const std::string& why, bool at_open);
+  // Moves a damaged file aside (once, under the lock) and starts over, and says so.
+  Moved replace_damaged_file(const std::string& why, bool at_open);
   // Runs a prepared read to completion; handles damage found mid-run.
   template <class Bind, class Row>
   void read(Bind bind, Row row);
@@ -149,8 +166,18 @@ class PrefsStore {
   void commit();
   // Writes every waiting change in one transaction; the SQLite result code.
   int write_waiting(std::string& why);
-  bool save();
+  // `now`: reopen a file that could not be used even if it was tried a moment ago.
+  bool save(bool now);
+  // True when the file's name no longer stands for the file this connection writes.
+  bool file_gone() const;
+  void set_busy_wait(int ms);
   void saving_failed(const std::string& why);
+  // Another program holds the file: said in the log at first, and as saving stopped once it
+  // has lasted.
+  void held(const std::string& why);
+  // A line for the log, or for the user too, each said once in a run.
+  void say(const std::string& line);
+  void say_user(const std::string& line);
   bool first_report(std::string_view key);
 
   std::string path_;                // the file asked for; empty in memory
@@ -167,7 +194,13 @@ class PrefsStore {
   int told_stops_ = 0;              // see stop_to_tell()
   int commits_ = 0;                 // see commits()
   bool read_failing_ = false;       // the last read failed and was logged
-  std::set<std::string, std::less<>> reported_;  // keys whose bad value was logged
+  std::set<std::string, std::less<>> reported_;        // keys whose bad value was logged
+  std::set<std::string> said_;                         // lines said once
+  std::string last_failure_;                           // why the last save did not get through
+  int busy_wait_ms_ = 0;                               // how long SQLite waits for another's hold
+  std::chrono::steady_clock::time_point next_reopen_;  // see save()
+  std::optional<std::chrono::steady_clock::time_point> held_since_;  // see held()
+  uint64_t file_device_ = 0, file_inode_ = 0;  // the file the connection writes
 };
 
 }  // namespace kick

@@ -306,6 +306,7 @@ void EventSystem::keys(Engine& engine) {
   if (field) {
     Ref<InputField> alive = field;
     field->set_composition(in.composition());
+    for (int i = 0; i < in.text_erased(); ++i) field->backspace();
     if (!in.text_typed().empty()) field->insert(in.text_typed());
     // While an input method composes, its keys are its own.
     if (in.composition().text.empty()) {
