@@ -83,34 +83,21 @@ void on_row(png_structp png, png_bytep row, png_uint_32 y, int pass) {
     source.complete = true;
 }
 
-}  // namespace
-
-bool read_png(std::span<const uint8_t> bytes, int width, int height, std::vector<uint8_t>& rgba,
-              PictureWork& work, std::string& error) {
-  // Everything a jump back from an error may find is made before it can happen.
-  rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  const size_t row_bytes = static_cast<size_t>(width) * 4;
-  // Files run top to bottom; textures bottom to top.
-  for (int y = 0; y < height; ++y)
-    rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(height - 1 - y) * row_bytes;
-  PngSource source;
-  source.width = width;
-  source.height = height;
-  source.rows = rows.data();
-  source.work = &work;
-  source.error = &error;
-
+// The part libpng may jump out of. Nothing here has a destructor for the jump to skip, and
+// keeping setjmp out of functions that hold such objects is also what the browser build's
+// exceptions require.
+bool run_png(std::span<const uint8_t> bytes, PngSource& source, PictureWork& work,
+             std::string& error) {
   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning,
                                              &source, allocate, release);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     if (error.empty()) error = "cannot start the PNG decoder";
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    rgba.clear();
     return false;
   }
-  png_set_user_limits(png, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height));
+  png_set_user_limits(png, static_cast<png_uint_32>(source.width),
+                      static_cast<png_uint_32>(source.height));
   // Text, colour profiles and the other side chunks are passed over uninflated: only the
   // header, the palette, its transparency and the image data make the pixels.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -125,10 +112,30 @@ bool read_png(std::span<const uint8_t> bytes, int width, int height, std::vector
   png_destroy_read_struct(&png, &info, nullptr);
   if (!source.complete) {
     error = "the image data ends before its last row";
-    rgba.clear();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool read_png(std::span<const uint8_t> bytes, int width, int height, std::vector<uint8_t>& rgba,
+              PictureWork& work, std::string& error) {
+  rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  // Files run top to bottom; textures bottom to top.
+  for (int y = 0; y < height; ++y)
+    rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(height - 1 - y) * row_bytes;
+  PngSource source;
+  source.width = width;
+  source.height = height;
+  source.rows = rows.data();
+  source.work = &work;
+  source.error = &error;
+  if (run_png(bytes, source, work, error)) return true;
+  rgba.clear();
+  return false;
 }
 
 }  // namespace kick::picture
