@@ -27,7 +27,7 @@ CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
 PREFIX=$CACHE/prefix
 BUILD=$ROOT/build/web
 # Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
-RECIPE=6
+RECIPE=8
 PLAYWRIGHT=1.66.1
 
 say() { echo "web: $*"; }
@@ -168,10 +168,11 @@ dependencies() {
   mkdir -p "$z"
   # zconf.h as zlib's configure makes it with --zprefix: freetype carries a zlib of its own
   # under the plain names, so ours takes z_ names (and its one internal name that the prefix
-  # leaves alone, z_errmsg, another).
+  # leaves alone, z_errmsg, another). The prefix is also on the command line: the source
+  # tree may carry a zconf.h of its own, which zlib.h finds before ours.
   ({ echo '#define Z_PREFIX 1' && cat "$zsrc/zconf.h.in"; } >"$z/zconf.h" &&
     for c in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
-      emcc $DEP_CFLAGS -Dz_errmsg=kick_zlib_errmsg -I"$z" -c "$zsrc/$c.c" -o "$z/$c.o" || exit 1
+      emcc $DEP_CFLAGS -DZ_PREFIX=1 -Dz_errmsg=kick_zlib_errmsg -I"$z" -c "$zsrc/$c.c" -o "$z/$c.o" || exit 1
     done && emar rcs "$PREFIX/lib/libz.a" "$z"/*.o &&
     cp "$zsrc/zlib.h" "$z/zconf.h" "$PREFIX/include/") >"$z.log" 2>&1 ||
     { tail -n 30 "$z.log"; exit 1; }

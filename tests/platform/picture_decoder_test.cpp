@@ -163,20 +163,13 @@ std::vector<uint8_t> bottom_up(const std::vector<uint8_t>& rgba, int w) {
   return out;
 }
 
-// A PNG written by libpng itself, Adam7-interlaced when asked.
-Bytes libpng_png(int w, int h, bool interlaced, std::vector<uint8_t> rgba = {}) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (rgba.empty()) rgba = pixels(w, h);
-  std::vector<png_bytep> rows(static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * w * 4;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
+// libpng's jump stays in a function with nothing to unwind, as the browser build's
+// exceptions require.
+bool write_png(png_structp png, png_infop info, int w, int h, bool interlaced, png_bytep* rows,
+               Bytes* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(
-      png, &out,
+      png, out,
       [](png_structp p, png_bytep data, size_t n) {
         auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
         o->insert(o->end(), data, data + n);
@@ -186,9 +179,22 @@ Bytes libpng_png(int w, int h, bool interlaced, std::vector<uint8_t> rgba = {}) 
                interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  png_write_image(png, rows.data());
+  png_write_image(png, rows);
   png_write_end(png, info);
+  return true;
+}
+
+// A PNG written by libpng itself, Adam7-interlaced when asked.
+Bytes libpng_png(int w, int h, bool interlaced, std::vector<uint8_t> rgba = {}) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (rgba.empty()) rgba = pixels(w, h);
+  std::vector<png_bytep> rows(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * w * 4;
+  const bool written = write_png(png, info, w, h, interlaced, rows.data(), &out);
   png_destroy_write_struct(&png, &info);
+  if (!written) return {};
   return out;
 }
 
