@@ -74,7 +74,7 @@ void on_hang_up(int) {
   hung_up = 1;
 }
 
-// The window's devices, then the on-screen controls that follow the device in use.
+// The window's devices, then the on-screen controls, which keys and a controller put away.
 // With --autoplay the simulator's autoplayer plays beside them (a demo, and matches that
 // end in a result for tests that walk the menus).
 class WindowInput : public InputSource {
@@ -85,7 +85,7 @@ class WindowInput : public InputSource {
   void poll(Input& input, Engine& engine) override {
     devices_.poll(input, engine);
     if (autoplayer_) autoplayer_->poll(input, engine);
-    controls_.update(engine, !devices_.gamepad_in_use());
+    controls_.update(engine, devices_.on_screen_controls_wanted());
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -68,6 +69,21 @@ class WindowE2E : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+  // One of scripts/e2e_*.sh, its output (screenshots, logs) kept in the build tree; skipped
+  // when a tool it needs is missing. What it prints is kept for the record.
+  static void RunScript(const std::string& name, std::initializer_list<const char*> tools) {
+    for (const char* tool : tools)
+      if (!Have(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup.sh installs it)";
+    const fs::path script =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / (name + ".sh");
+    ASSERT_TRUE(fs::exists(script)) << script;
+    const fs::path out = fs::path(TEST_BUILD_DIR) / name;
+    Outcome r = Shell("bash " + script.string() + " " + KICKABOUT_BINARY + " " + out.string());
+    if (r.code == 77) GTEST_SKIP() << r.out;
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::printf("%s", r.out.c_str());
+  }
 
   // The way a new player reaches a match, as script lines: the name asked on the first
   // run, then PLAY (a friendly) and START; the match scene loads 3 s later, about frame 310.
@@ -312,16 +328,7 @@ TEST_F(WindowE2E, TheConfigFileSetsTheWindowAndTheCommandLineWins) {
 }
 
 TEST_F(WindowE2E, ScreensUnderXvfbDrivenByXdotool) {
-  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup.sh installs it)";
-  const fs::path script =
-      fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "e2e_screens.sh";
-  ASSERT_TRUE(fs::exists(script)) << script;
-  const fs::path out = fs::path(TEST_BUILD_DIR) / "e2e_screens";
-  Outcome r = Shell("bash " + script.string() + " " + KICKABOUT_BINARY + " " + out.string());
-  if (r.code == 77) GTEST_SKIP() << r.out;
-  EXPECT_EQ(r.code, 0) << r.out;
-  std::printf("%s", r.out.c_str());  // the start-up time and memory, for the record
+  RunScript("e2e_screens", {"Xvfb", "xdotool", "import", "convert"});
 }
 
 // The window's size and place as the start-up line in `out` tells them.
@@ -430,28 +437,18 @@ TEST_F(WindowE2E, TheLastWindowsSizeAndPlaceAreKept) {
 
 // Promoted games from a local feed on the menus, the quit prompt and the result screen.
 TEST_F(WindowE2E, PromotedGamesFromALocalFeedOpenTheirStorePages) {
-  for (const char* tool : {"Xvfb", "xdotool", "python3"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup.sh installs it)";
-  const fs::path script =
-      fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "e2e_promoted.sh";
-  const fs::path out = fs::path(TEST_BUILD_DIR) / "e2e_promoted";
-  Outcome r = Shell("bash " + script.string() + " " + KICKABOUT_BINARY + " " + out.string());
-  if (r.code == 77) GTEST_SKIP() << r.out;
-  EXPECT_EQ(r.code, 0) << r.out;
-  std::printf("%s", r.out.c_str());
+  RunScript("e2e_promoted", {"Xvfb", "xdotool", "python3"});
 }
 
 // The menus from a first launch to a won cup level and back, then a friendly (see the script).
 TEST_F(WindowE2E, MenusFromTheFirstLaunchToAMatchAndBack) {
-  for (const char* tool : {"Xvfb", "xdotool", "sqlite3", "python3"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup.sh installs it)";
-  const fs::path script =
-      fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "e2e_menus.sh";
-  const fs::path out = fs::path(TEST_BUILD_DIR) / "e2e_menus";
-  Outcome r = Shell("bash " + script.string() + " " + KICKABOUT_BINARY + " " + out.string());
-  if (r.code == 77) GTEST_SKIP() << r.out;
-  EXPECT_EQ(r.code, 0) << r.out;
-  std::printf("%s", r.out.c_str());
+  RunScript("e2e_menus", {"Xvfb", "xdotool", "sqlite3", "python3"});
+}
+
+// The friendly's lists in windows of many shapes, and every path into a match with where it
+// stores (scripts/e2e_paths.sh).
+TEST_F(WindowE2E, EveryWayIntoAMatchPlaysWhatWasChosenAndStoresWhereItBelongs) {
+  RunScript("e2e_paths", {"Xvfb", "xdotool", "sqlite3", "python3"});
 }
 
 }  // namespace
