@@ -95,8 +95,10 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
       ->check(non_empty("a file, or - for stdout"));
   std::vector<std::string> screenshots;
   std::string script;
-  cli.add_option("--screenshot", screenshots, "After FRAME frames, save the window as a PNG")
-      ->option_text("FRAME:PATH")
+  cli.add_option("--screenshot", screenshots,
+                 "After FRAME frames (or FRAME frames after scene S first loads), save the "
+                 "window as a PNG")
+      ->option_text("[S+]FRAME:PATH")
       ->allow_extra_args(false)
       ->take_all();
   cli.add_option("--frames", out.frames, "Quit after N frames")
@@ -212,9 +214,12 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   }
   for (const std::string& shot : screenshots) {
     std::smatch m;
-    if (!std::regex_match(shot, m, std::regex(R"((\d{1,9}):(.+))")))
-      return usage("--screenshot: takes FRAME:PATH such as 60:shot.png, not " + shown(shot));
-    out.screenshots.emplace_back(std::stoll(m[1]), m[2]);
+    if (!std::regex_match(shot, m, std::regex(R"((?:(\d{1,3})\+)?(\d{1,9}):(.+))")))
+      return usage(
+          "--screenshot: takes FRAME:PATH such as 60:shot.png, or SCENE+FRAME:PATH such as "
+          "1+30:shot.png for 30 frames into scene 1, not " +
+          shown(shot));
+    out.screenshots.push_back({m[1].matched ? std::stoi(m[1]) : -1, std::stoll(m[2]), m[3]});
   }
   if (!script.empty()) out.script = script;
   if (*progress) {
