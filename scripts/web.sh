@@ -212,14 +212,15 @@ dependencies() {
   # SQLite: the amalgamation made from Debian's source tree (tclsh generates it), without
   # what the preference store never asks for: JSON, UTF-16, shared cache, the deprecated and
   # tracing calls, the maths and date functions, and the statements it never makes (ALTER,
-  # ANALYZE, compound selects, WITH, window functions, virtual tables, upserts...). The
-  # same options reach the generator, so its parser and keywords leave them out too; views
-  # and triggers stay, for a foreign file that has them is told apart by its layout.
-  # (ATTACH and VACUUM stay as well: this version's amalgamation does not link without them.)
+  # ANALYZE, WITH, window functions, virtual tables, upserts...). The same options reach
+  # the generator, so its parser and keywords leave them out too. Views and triggers stay,
+  # for a foreign file that has them is told apart by its layout, and so do compound
+  # selects (a VALUES list of several rows is one); ATTACH and VACUUM as well: this
+  # version's amalgamation does not link without them.
   say "  sqlite"
   local sq=$CACHE/build/sqlite
   local omit=(LOAD_EXTENSION JSON UTF16 SHARED_CACHE DEPRECATED PROGRESS_CALLBACK TRACE GET_TABLE
-    COMPLETE DECLTYPE ALTERTABLE ANALYZE AUTHORIZATION AUTOVACUUM COMPOUND_SELECT CTE
+    COMPLETE DECLTYPE ALTERTABLE ANALYZE AUTHORIZATION AUTOVACUUM CTE
     DATETIME_FUNCS DESERIALIZE EXPLAIN FOREIGN_KEY GENERATED_COLUMNS INTROSPECTION_PRAGMAS
     VIRTUALTABLE WINDOWFUNC UPSERT REINDEX TCL_VARIABLE XFER_OPT CASE_SENSITIVE_LIKE_PRAGMA
     AUTOMATIC_INDEX)

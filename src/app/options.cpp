@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "app/config.h"
 #include "platform/core/utf8.h"
@@ -185,11 +184,10 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   if (!config.empty()) out.config = config;
   out.seed_given = cli.count("--seed") > 0;
   if (!window.empty()) {
-    std::smatch m;
     std::optional<uint64_t> w, h;
-    if (std::regex_match(window, m, std::regex(R"((\d{1,9})x(\d{1,9}))"))) {
-      w = whole_number(m[1], Config::kMinWindow, Config::kMaxWindow);
-      h = whole_number(m[2], Config::kMinWindow, Config::kMaxWindow);
+    if (const size_t x = window.find('x'); x != std::string::npos) {
+      w = whole_number(window.substr(0, x), Config::kMinWindow, Config::kMaxWindow);
+      h = whole_number(window.substr(x + 1), Config::kMinWindow, Config::kMaxWindow);
     }
     if (!w || !h)
       return usage(
@@ -200,10 +198,15 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
     out.window_height = static_cast<int>(*h);
   }
   for (const std::string& shot : screenshots) {
-    std::smatch m;
-    if (!std::regex_match(shot, m, std::regex(R"((\d{1,9}):(.+))")))
+    const size_t colon = shot.find(':');
+    const auto frame = colon == std::string::npos || colon > 9
+                           ? std::nullopt
+                           : whole_number(shot.substr(0, colon), 0, 999'999'999);
+    const std::string path = frame ? shot.substr(colon + 1) : "";
+    // One path, on one line.
+    if (!frame || path.empty() || path.find_first_of("\r\n") != std::string::npos)
       return usage("--screenshot: takes FRAME:PATH such as 60:shot.png, not " + shown(shot));
-    out.screenshots.emplace_back(std::stoll(m[1]), m[2]);
+    out.screenshots.emplace_back(static_cast<int64_t>(*frame), path);
   }
   if (!script.empty()) out.script = script;
   if (*progress) {
