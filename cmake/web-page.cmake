@@ -4,16 +4,18 @@
 # is missing, which it never is here), and of the body font only the scripts written left
 # to right without shaping (Latin, Greek, Cyrillic, Armenian, Georgian) and the common
 # signs: the whole font is 0.3 MB of a phone's download, most of it glyphs the game's own
-# text never uses and the page cannot shape anyway. Neither keeps the OpenType layout
-# tables, which only a shaper reads: the kerning SDL_ttf applies is the older 'kern'
-# table's, kept (as the native build's fonts have it). The game finds each where the
-# native build does.
+# text never uses and the page cannot shape anyway. Of the miscellaneous symbols (U+2600
+# to 26FF, detailed drawings: a sixth of the download's fonts) only those a phone's
+# keyboard offers (stars, weather, card suits, notes, faces, the football) are kept.
+# Neither font keeps the OpenType layout tables, which only a shaper reads: the kerning
+# SDL_ttf applies is the older 'kern' table's, kept (as the native build's fonts have it).
+# The game finds each where the native build does.
 set(web_body_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(web_title_font /usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf)
 set(web_body_subset ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf)
 set(web_title_subset ${CMAKE_BINARY_DIR}/fonts/BebasNeue-Regular.otf)
 set(web_body_unicodes
-    "U+0020-007E,U+00A0-024F,U+0300-036F,U+0370-03FF,U+0400-052F,U+0530-058F,U+10A0-10FF,U+1E00-1EFF,U+1F00-1FFF,U+2000-206F,U+2070-209F,U+20A0-20CF,U+2100-214F,U+2150-218F,U+2190-21FF,U+25A0-25FF,U+2600-26FF,U+FFFD")
+    "U+0020-007E,U+00A0-024F,U+0300-036F,U+0370-03FF,U+0400-052F,U+0530-058F,U+10A0-10FF,U+1E00-1EFF,U+1F00-1FFF,U+2000-206F,U+2070-209F,U+20A0-20CF,U+2100-214F,U+2150-218F,U+2190-21FF,U+25A0-25FF,U+2600-2606,U+2610-2612,U+2614-2615,U+2639-263C,U+2640-2642,U+2660-266F,U+26A0-26A1,U+26BD-26BE,U+FFFD")
 set(web_font_options --legacy-kern --drop-tables+=GPOS,GSUB,GDEF,MATH --notdef-outline
                      --name-IDs=* --name-languages=* --name-legacy)
 find_program(PYFTSUBSET pyftsubset REQUIRED)  # Debian's fonttools (scripts/web.sh installs it)
