@@ -40,6 +40,8 @@ web_interface(PkgConfig::BULLET INCLUDES ${web_include}/bullet
                    ${web_lib}/libLinearMath.a)
 web_interface(PkgConfig::OPENAL LINK_OPTIONS -lopenal)
 web_interface(PkgConfig::STB INCLUDES ${web_include} LIBS ${web_lib}/libstb.a)
+web_interface(PkgConfig::UTF8PROC INCLUDES ${web_include} LIBS ${web_lib}/libutf8proc.a
+              DEFINES UTF8PROC_STATIC)
 # GL comes from WebGL2 through Emscripten's ES 3.0 headers; the window layer's <epoxy/gl.h>
 # is a small header of the web build's own that includes them.
 web_interface(PkgConfig::EPOXY INCLUDES ${PROJECT_SOURCE_DIR}/src/window/web

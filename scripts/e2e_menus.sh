@@ -39,7 +39,7 @@ fail() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
-start_xvfb "$out/xvfb.log" || fail "could not start Xvfb on a free display"
+start_xvfb "$out/xvfb.log" || fail "$xvfb_error"
 
 run() {  # NAME DATA_DIR SEED FRAMES SCRIPT [MORE OPTIONS...]
   local name=$1 data=$2 seed=$3 frames=$4 script=$5

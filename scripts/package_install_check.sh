@@ -68,7 +68,7 @@ check "kickabout sim --matches 2 plays two matches" kickabout sim --matches 2
 
 . scripts/xvfb.sh  # the working directory is the repository
 start_xvfb "$scratch/xvfb.log" 1920x1080x24 ||
-  { echo "install check: could not start Xvfb on a free display" >&2; exit 1; }
+  { echo "install check: $xvfb_error" >&2; exit 1; }
 
 # The first start names the team; the main menu, then a friendly's kick-off.
 printf '40 text PACKAGE\n44 click OkButton\n220 click PlayButton\n260 click StartButton\n' \

@@ -13,6 +13,8 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libbullet-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libcli11-dev libfmt-dev
+  # text: grapheme clusters (a name is bounded in whole characters)
+  libutf8proc-dev
   # software GL for machines without a GPU (and for the offscreen tests)
   libgl1-mesa-dri libegl-mesa0
   # fonts

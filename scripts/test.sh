@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD_TYPE=${BUILD_TYPE:-Release} bash scripts/build.sh
 dir=build/$(echo "${BUILD_TYPE:-Release}" | tr '[:upper:]' '[:lower:]')
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$dir" --output-on-failure -j "${JOBS:-$(nproc)}" "$@"
 # The feed reader under libFuzzer for a short while; a finding fails the run.
 echo "fuzz: the promoted-games feed reader for about 20 s"
 if ! bash scripts/fuzz.sh --smoke >build/fuzz-smoke.log 2>&1; then

@@ -9,8 +9,8 @@
 # Steps of a build:
 #   1. toolchain: Debian's emscripten (with node's acorn), dpkg-dev for the sources, the
 #      native build's packages (scripts/setup.sh) for the header-only libraries;
-#   2. sources: `apt-get source` of SDL2, SDL2_ttf, freetype, Bullet, SQLite, zlib, libpng
-#      and libjpeg-turbo
+#   2. sources: `apt-get source` of SDL2, SDL2_ttf, freetype, Bullet, SQLite, zlib, libpng,
+#      libjpeg-turbo and utf8proc
 #      through a private APT configuration with source lines (the system's is untouched);
 #   3. dependencies: each compiled with emcc into a prefix in the cache, once per version
 #      of this script's recipe; GoogleTest from Debian's /usr/src;
@@ -27,7 +27,7 @@ CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
 PREFIX=$CACHE/prefix
 BUILD=$ROOT/build/web
 # Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
-RECIPE=8
+RECIPE=9
 PLAYWRIGHT=1.66.1
 
 say() { echo "web: $*"; }
@@ -81,7 +81,7 @@ toolchain() {
 }
 
 # --- 2. sources ---------------------------------------------------------------------------
-SOURCES=(libsdl2 libsdl2-ttf freetype bullet sqlite3 zlib libpng1.6 libjpeg-turbo)
+SOURCES=(libsdl2 libsdl2-ttf freetype bullet sqlite3 zlib libpng1.6 libjpeg-turbo utf8proc)
 sources() {
   local apt=$CACHE/apt src=$CACHE/src
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$src"
@@ -234,6 +234,14 @@ dependencies() {
     emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$PREFIX/include/") ||
     { tail -n 30 "$sq.log"; exit 1; }
 
+  # utf8proc (whole characters of a name): its one C file, which includes its data tables.
+  say "  utf8proc"
+  local u8=$CACHE/build/utf8proc
+  mkdir -p "$u8"
+  (emcc $DEP_CFLAGS -DUTF8PROC_STATIC -c "$(src_dir utf8proc)/utf8proc.c" -o "$u8/utf8proc.o" \
+    >"$u8.log" 2>&1 && emar rcs "$PREFIX/lib/libutf8proc.a" "$u8/utf8proc.o" &&
+    cp "$(src_dir utf8proc)/utf8proc.h" "$PREFIX/include/") || { tail -n 30 "$u8.log"; exit 1; }
+
   # Header-only libraries: Debian's headers, copied so that no other /usr/include reaches emcc.
   for h in nlohmann glm CLI fmt stb; do cp -a "/usr/include/$h" "$PREFIX/include/"; done
 
@@ -258,7 +266,9 @@ game() {
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web-toolchain.cmake" -DKICKABOUT_BENCH=OFF \
     -DKICKABOUT_TESTS="${WEB_TESTS:-ON}" >"$BUILD/configure.log" 2>&1 ||
     { tail -n 40 "$BUILD/configure.log"; exit 1; }
-  cmake --build "$BUILD" -j "$JOBS" "$@"
+  # Said outright: a function called in an && list runs without set -e, and a program that
+  # did not build would simply be missing from the test run.
+  cmake --build "$BUILD" -j "$JOBS" "$@" || { say "the build failed"; exit 1; }
   say "game built in $(elapsed "$started")"
 }
 
@@ -323,7 +333,15 @@ page_test() {
   fi
   python3 scripts/web_serve.py "$BUILD/site" 0 >"$server_log" 2>&1 &
   local server=$!
-  for _ in $(seq 50); do grep -q '^PORT' "$server_log" && break; sleep 0.1; done
+  local deadline=$((SECONDS + 30))
+  until grep -q '^PORT' "$server_log"; do
+    if ! kill -0 "$server" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "web: the page's server said no port within 30 s: $(cat "$server_log")"
+      kill "$server" 2>/dev/null || true
+      return 1
+    fi
+    sleep 0.1
+  done
   port=$(sed -n 's/^PORT //p' "$server_log")
   say "the page test at http://127.0.0.1:$port/ (screenshots in $out)"
   local rc=0

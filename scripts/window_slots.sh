@@ -40,7 +40,7 @@ cleanup() {
 trap cleanup EXIT
 
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
-start_xvfb "$out/xvfb.log" || { echo "window_slots: could not start Xvfb on a free display"; exit 1; }
+start_xvfb "$out/xvfb.log" || { echo "window_slots: $xvfb_error"; exit 1; }
 
 config=()
 if [ -n "$feed" ]; then

@@ -1,6 +1,7 @@
 #include "app/game_loop.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -71,7 +74,7 @@ void on_hang_up(int) {
   hung_up = 1;
 }
 
-// The window's devices, then the on-screen controls that follow the device in use.
+// The window's devices, then the on-screen controls, which keys and a controller put away.
 // With --autoplay the simulator's autoplayer plays beside them (a demo, and matches that
 // end in a result for tests that walk the menus).
 class WindowInput : public InputSource {
@@ -82,7 +85,7 @@ class WindowInput : public InputSource {
   void poll(Input& input, Engine& engine) override {
     devices_.poll(input, engine);
     if (autoplayer_) autoplayer_->poll(input, engine);
-    controls_.update(engine, !devices_.gamepad_in_use());
+    controls_.update(engine, devices_.on_screen_controls_wanted());
   }
 
  private:
@@ -108,13 +111,25 @@ long peak_memory_mb() {
 }
 
 // A line in the log at each scene load, with what the run holds by then: tests wait for
-// the match on it, and compare it over many loads.
+// the match on it, and compare it over many loads. It keeps the frame each scene first
+// loaded at, which screenshots may count from.
 class SceneLog : public EngineSystem {
  public:
   void scene_loaded(Engine& engine) override {
     logf("scene {} loaded at frame {} (objects {}, resident {} kB)", engine.scene_index(),
          engine.time().frame(), engine.object_count(), status_kb("VmRSS:"));
+    first_loads_.emplace(engine.scene_index(), engine.time().frame());
   }
+  // The run's frame count that `shot` waits for; nothing while its scene has not loaded.
+  std::optional<int64_t> frame_of(const Screenshot& shot) const {
+    if (shot.scene < 0) return shot.frame;
+    const auto it = first_loads_.find(shot.scene);
+    if (it == first_loads_.end()) return std::nullopt;
+    return it->second + shot.frame;
+  }
+
+ private:
+  std::map<int, int64_t> first_loads_;  // scene index: the frame it first loaded at
 };
 
 // How long the drawn passes take (the due frames stepped, drawn and swapped; with
@@ -184,8 +199,7 @@ int run_game(const GameOptions& options) {
       return kExitUsage;
     }
   }
-  auto shots = options.screenshots;
-  std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<Screenshot> shots = options.screenshots;  // those still to take
 
   std::string error;
   WindowOptions window_options;
@@ -223,7 +237,7 @@ int run_game(const GameOptions& options) {
   renderer->set_viewport(width, height);
 
   install_content(engine);
-  engine.add_system<SceneLog>();
+  const SceneLog& scenes = engine.add_system<SceneLog>();
   // OpenAL's own complaints (no sound device) are diagnostics: ours says it in one line.
   if (!log::verbose()) setenv("ALSOFT_LOGLEVEL", "0", 0);
   // Before the first scene, while no sound source exists yet.
@@ -275,7 +289,11 @@ int run_game(const GameOptions& options) {
   const auto started = Clock::now();
   auto next = started;
   int64_t frames = 0;
-  size_t shot = 0;
+  auto shot_due = [&] {
+    for (const Screenshot& s : shots)
+      if (auto at = scenes.frame_of(s); at && *at <= frames) return true;
+    return false;
+  };
   bool drawn = false, memory_reported = false;
   int code = 0;
 #ifndef __EMSCRIPTEN__
@@ -316,7 +334,7 @@ int run_game(const GameOptions& options) {
         step();
         ++steps;
         next += kFrame;
-        if (shot < shots.size() && shots[shot].first <= frames) break;  // draw this one
+        if (shot_due()) break;  // draw this one
       }
       if (now - next > kFrame * kMaxCatchUp) {
         slots.skipped((now - next) / kFrame);
@@ -326,16 +344,22 @@ int run_game(const GameOptions& options) {
     slots.drawn(steps);
 
     renderer->render(engine);
-    for (; shot < shots.size() && shots[shot].first <= frames; ++shot) {
+    for (auto it = shots.begin(); it != shots.end();) {
+      const auto at = scenes.frame_of(*it);
+      if (!at || *at > frames) {
+        ++it;
+        continue;
+      }
       int w = 0, h = 0;
       std::vector<uint8_t> pixels = renderer->read_pixels(&w, &h);
-      if (std::string why; !gl::write_png(shots[shot].second, pixels, w, h, &why)) {
-        std::fprintf(stderr, "kickabout: cannot write the screenshot %s: %s\n",
-                     shots[shot].second.c_str(), why.c_str());
+      if (std::string why; !gl::write_png(it->path, pixels, w, h, &why)) {
+        std::fprintf(stderr, "kickabout: cannot write the screenshot %s: %s\n", it->path.c_str(),
+                     why.c_str());
         code = 1;
       } else {
-        logf("screenshot of frame {} in {}", frames, shots[shot].second);
+        logf("screenshot of frame {} in {}", frames, it->path);
       }
+      it = shots.erase(it);
     }
     window->swap(options.unthrottled);
     if (events) events->flush();  // a frame's lines at a time, for whoever reads along
@@ -359,10 +383,11 @@ int run_game(const GameOptions& options) {
     }
   };
   auto finish = [&] {
-    if (shot < shots.size()) {
-      std::fprintf(stderr,
-                   "kickabout: the game ended at frame %lld, before the screenshot of frame %lld\n",
-                   static_cast<long long>(frames), static_cast<long long>(shots[shot].first));
+    for (const Screenshot& s : shots) {
+      const std::string which = s.scene < 0 ? fmt::format("frame {}", s.frame)
+                                            : fmt::format("frame {} of scene {}", s.frame, s.scene);
+      std::fprintf(stderr, "kickabout: the game ended at frame %lld, before the screenshot of %s\n",
+                   static_cast<long long>(frames), which.c_str());
       code = 1;
     }
     if (options.unthrottled)

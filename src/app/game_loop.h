@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/screenshot.h"
 #include "window/sdl_window.h"
 
 namespace kick::app {
@@ -20,9 +21,9 @@ struct GameOptions {
   // Where the last window stood (window_memory.h); the size above when not given.
   std::optional<window::WindowPlace> window_place;
   std::string data_dir;  // where the window's place is kept on the way out; empty: not kept
-  uint64_t seed = 1;        // the engine's random source
-  // For tests: after FRAME frames, the window's picture as a PNG at PATH.
-  std::vector<std::pair<int64_t, std::string>> screenshots;
+  uint64_t seed = 1;     // the engine's random source
+  // For tests: the window's picture as a PNG at given frames.
+  std::vector<Screenshot> screenshots;
   int64_t frames = 0;                 // quit after this many frames; 0 plays until closed
   std::optional<std::string> script;  // device input by frame (see input_script.h)
   // The frames one after another as fast as they draw, without waiting for the clock or

@@ -1,6 +1,6 @@
 #pragma once
-// The HUD's stick and action buttons are for fingers and the mouse: while a game
-// controller plays they are put away, and the next press on the screen brings them back.
+// The HUD's stick and action buttons are for fingers and the mouse: while keys or a game
+// controller play they are put away, and the next press on the screen brings them back.
 
 #include <array>
 

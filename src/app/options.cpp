@@ -34,6 +34,22 @@ std::optional<uint64_t> whole_number(const std::string& text, uint64_t lo, uint6
   return value;
 }
 
+// --screenshot's [SCENE+]FRAME:PATH: a scene of up to 3 digits, a frame of up to 9, and a
+// path on one line.
+std::optional<Screenshot> screenshot_of(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::string head = text.substr(0, colon), path = text.substr(colon + 1);
+  if (path.empty() || path.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  const size_t plus = head.find('+');
+  const auto scene = plus == std::string::npos ? std::optional<uint64_t>()
+                                               : whole_number(head.substr(0, plus), 0, 999);
+  const auto frame =
+      whole_number(plus == std::string::npos ? head : head.substr(plus + 1), 0, 999'999'999);
+  if (!frame || (plus != std::string::npos && !scene)) return std::nullopt;
+  return Screenshot{scene ? static_cast<int>(*scene) : -1, static_cast<int64_t>(*frame), path};
+}
+
 CLI::Validator whole(uint64_t lo, uint64_t hi, const std::string& range) {
   return CLI::Validator(
       [=](std::string& text) -> std::string {
@@ -94,8 +110,10 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
       ->check(non_empty("a file, or - for stdout"));
   std::vector<std::string> screenshots;
   std::string script;
-  cli.add_option("--screenshot", screenshots, "After FRAME frames, save the window as a PNG")
-      ->option_text("FRAME:PATH")
+  cli.add_option("--screenshot", screenshots,
+                 "After FRAME frames (or FRAME frames after scene S first loads), save the "
+                 "window as a PNG")
+      ->option_text("[S+]FRAME:PATH")
       ->allow_extra_args(false)
       ->take_all();
   cli.add_option("--frames", out.frames, "Quit after N frames")
@@ -198,15 +216,13 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
     out.window_height = static_cast<int>(*h);
   }
   for (const std::string& shot : screenshots) {
-    const size_t colon = shot.find(':');
-    const auto frame = colon == std::string::npos || colon > 9
-                           ? std::nullopt
-                           : whole_number(shot.substr(0, colon), 0, 999'999'999);
-    const std::string path = frame ? shot.substr(colon + 1) : "";
-    // One path, on one line.
-    if (!frame || path.empty() || path.find_first_of("\r\n") != std::string::npos)
-      return usage("--screenshot: takes FRAME:PATH such as 60:shot.png, not " + shown(shot));
-    out.screenshots.emplace_back(static_cast<int64_t>(*frame), path);
+    const std::optional<Screenshot> parsed = screenshot_of(shot);
+    if (!parsed)
+      return usage(
+          "--screenshot: takes FRAME:PATH such as 60:shot.png, or SCENE+FRAME:PATH such as "
+          "1+30:shot.png for 30 frames into scene 1, not " +
+          shown(shot));
+    out.screenshots.push_back(*parsed);
   }
   if (!script.empty()) out.script = script;
   if (*progress) {

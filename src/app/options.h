@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/screenshot.h"
 #include "app/sim.h"
 
 namespace kick::app {
@@ -31,19 +32,19 @@ struct Options {
   int window_height = 720;
   bool window_given = false;  // --window was given: it wins over the config file
   bool fullscreen = false;
-  bool unthrottled = false;                                  // --unthrottled
-  bool autoplay = false;                                     // --autoplay
-  bool verbose = false;                                      // --verbose: diagnostics too
-  bool print_config = false;                                 // --print-config
-  std::optional<int> minutes;                                // --minutes, for the game
-  std::optional<std::string> events;                         // --events, for the game
-  std::vector<std::pair<int64_t, std::string>> screenshots;  // --screenshot FRAME:PATH (tests)
-  int64_t frames = 0;                                        // --frames N (tests); 0 plays on
-  std::optional<std::string> script;                         // --script FILE (tests)
-  std::string command;           // "" the game, "progress", "sim", "render-bench"
-  SimOptions sim;                // for "sim"
-  int bench_frames = 600;        // for "render-bench": frames measured of each kind
-  std::string bench_screenshot;  // for "render-bench": a PNG of the match, if given
+  bool unthrottled = false;             // --unthrottled
+  bool autoplay = false;                // --autoplay
+  bool verbose = false;                 // --verbose: diagnostics too
+  bool print_config = false;            // --print-config
+  std::optional<int> minutes;           // --minutes, for the game
+  std::optional<std::string> events;    // --events, for the game
+  std::vector<Screenshot> screenshots;  // --screenshot [S+]FRAME:PATH (tests)
+  int64_t frames = 0;                   // --frames N (tests); 0 plays on
+  std::optional<std::string> script;    // --script FILE (tests)
+  std::string command;                  // "" the game, "progress", "sim", "render-bench"
+  SimOptions sim;                       // for "sim"
+  int bench_frames = 600;               // for "render-bench": frames measured of each kind
+  std::string bench_screenshot;         // for "render-bench": a PNG of the match, if given
 };
 
 // Parses argv; on --help/--version or a bad value prints what it must (a bad value in

@@ -1,5 +1,10 @@
 #include "flow/game_manager.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <string>
+
 #include "ads/ads_hooks.h"
 #include "audio/audio_manager.h"
 #include "flow/sub_menu_handler.h"
@@ -14,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/progression.h"
 #include "progress/run_state.h"
 
 namespace game {
@@ -30,6 +36,14 @@ void PickLook(kick::Engine& engine, const std::vector<std::shared_ptr<kick::Mate
   if (looks.empty() || !target) return;
   const int r = engine.random().range(0, static_cast<int>(looks.size()));
   if (auto* renderer = target->get_component<kick::MeshRenderer>()) renderer->material = looks[r];
+}
+
+// A side's country in upper case, as the cards name it: its flag's name (the cups'
+// opponents go by the title-case one), or the name shown when there is no flag.
+std::string Country(const std::shared_ptr<kick::Sprite>& flag, const std::string& shown) {
+  std::string name = flag ? flag->name : shown;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
 }
 
 }  // namespace
@@ -73,6 +87,15 @@ void GameManager::start() {
 
   kick::AudioListener::set_volume(engine(), 1);
   LoadAds();
+
+  engine().events().emit(
+      "match",
+      {{"mode", progression::ModeName(Constants::CurrentMode)},
+       {"level", Constants::CurrentLevel},
+       {"local", Country(Constants::SelectedSprite, Constants::TeamName)},
+       {"visiting", Country(Constants::OppositeSprite, Constants::Opponent)},
+       {"local_kit", PlayerPrefsManager::GetString(PlayerPrefsManager::kLocalKitKey, "")},
+       {"visiting_kit", PlayerPrefsManager::GetString(PlayerPrefsManager::kVisitKitKey, "")}});
 }
 
 void GameManager::HideEveryThing() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/match_report.h"
 #include "flow/play_recorder.h"
 #include "match/in_game_state.h"
 #include "match/pitch_triggers.h"
@@ -16,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
 
@@ -63,7 +65,9 @@ void GoalReplay::frame_step() {
   inGoal_ = in_goal;
 
   if (showing_) {
-    // Frozen with the match: a press on the pause screen is not a skip.
+    // Frozen with the match: the screen over it covers the replay's marks too, and a press
+    // on it is not a skip.
+    if (kick::GameObject* marks = screen.get()) marks->set_active(dt > 0);
     if (dt <= 0) return;
     // Ends a little before the referee's pause does, whatever the clip had left.
     if (!in_goal || rules->GoalPauseLeft() < kTail || AnyInput()) return End();
@@ -120,12 +124,22 @@ void GoalReplay::Begin() {
   focus_ = rec->pose(first, ballTrack_).position;
 
   if (scorerText) scorerText->text = ScorerName();
+  // Names with labels of their own fit them each (a long name cannot push the score out).
+  const bool named_apart = myTeamText && opponentText;
+  if (named_apart) {
+    myTeamText->text = Constants::TeamName;
+    opponentText->text = Constants::Opponent;
+  }
   if (scoreText)
-    scoreText->text = fmt::format("{}   {} - {}   {}", Constants::TeamName, rules->score_local,
+    scoreText->text =
+        named_apart ? fmt::format("{} - {}", rules->score_local, rules->score_visiting)
+                    : fmt::format("{}   {} - {}   {}", Constants::TeamName, rules->score_local,
                                   rules->score_visiting, Constants::Opponent);
   if (skipText) skipText->text = SkipHint(engine().input().device());
 
   Hide();
+  // The replay's banner says who scored: the live "GOAL !" goes, rather than lie over it.
+  kick::Messages::of(engine()).dismiss();
   showing_ = true;
   Play();
 }
@@ -292,17 +306,7 @@ kick::Vec3 GoalReplay::GhostBall() const {
 
 std::string GoalReplay::ScorerName() const {
   const InGameState_Script* rules = referee.get();
-  if (!rules) return "";
-  // The same man the goal's event names: the last to strike or touch the ball.
-  const kick::GameObject* scorer = rules->goalScorer.get();
-  const bool own_goal = rules->goalSituation == PlayRecord::Situation::OwnGoal;
-  std::string name = scorer && nameOf ? nameOf(*scorer) : std::string();
-  // No name to show (a keeper, or nobody struck the ball): the side he plays for.
-  if (name.empty()) {
-    const bool users = scorer ? match_tags::IsUsersSide(*scorer) : rules->scoredbylocal;
-    name = users ? Constants::TeamName : Constants::Opponent;
-  }
-  return own_goal ? name + " (OWN GOAL)" : name;
+  return rules ? LastGoalScorer(*rules, nameOf) : std::string();
 }
 
 bool GoalReplay::AnyInput() const {

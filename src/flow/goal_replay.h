@@ -55,7 +55,9 @@ class GoalReplay : public kick::Behaviour {
   kick::Ref<kick::Camera> camera;         // the replay's own; its object is off between replays
   kick::Ref<kick::GameObject> screen;     // the overlay's canvas, off between replays
   kick::Ref<kick::Text> scorerText;       // the scorer's name
-  kick::Ref<kick::Text> scoreText;        // both teams and the score
+  kick::Ref<kick::Text> scoreText;        // the score, with both teams' names unless below
+  kick::Ref<kick::Text> myTeamText;       // the user's team, when it has a label of its own
+  kick::Ref<kick::Text> opponentText;     // the opponent, likewise
   kick::Ref<kick::Text> skipText;         // how to skip, for the device in use
   std::function<std::string(const kick::GameObject&)> nameOf;  // a player's name; "" for none
   float goalLine = 50;                // the goal lines' distance from the centre spot

@@ -1,10 +1,12 @@
 #include "flow/tutorial.h"
 
+#include "flow/goal_replay.h"
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
 #include "platform/animation/tween.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/text.h"
 #include "progress/player_prefs_manager.h"
 #include "progress/run_state.h"
@@ -24,13 +26,20 @@ void TutorialManager::start() {
     if (panel) panel->set_active(false);
   if (!Instructions.empty() && Instructions[next]) Instructions[next]->set_active(true);
   FollowTheHud();
+  replay_ = engine().find_object_of_type<GoalReplay>();
+  ShowInTurn();
 }
 
 void TutorialManager::frame_step() {
   FollowTheDevice();
-  ShowWithTheHud();
+  ShowInTurn();
   // The keys and a gamepad do what the HUD's buttons and stick do: a pad's A presses Space,
   // its X and right trigger left Ctrl, its stick and the arrows move the named axes.
+  // Keys on a screen over the match (and the one that closed it) are that screen's.
+  const bool paused = engine().time().time_scale() == 0;
+  const bool just_resumed = wasPaused_ && !paused;
+  wasPaused_ = paused;
+  if (paused || just_resumed) return;
   const kick::Input& in = engine().input();
   kick::Ref<TutorialManager> self(this);
   auto at = [&](int step) { return self && AtStep(step); };
@@ -53,13 +62,16 @@ void TutorialManager::FollowTheDevice() {
     if (kick::GameObject* p = pointer.get()) p->set_active(device == kick::Device::Touch);
 }
 
-void TutorialManager::ShowWithTheHud() {
-  // It points at the stick and the buttons: while a screen over the match, the goal's
-  // pause or the whistle's wait keeps them hidden, it has nothing to point at.
+void TutorialManager::ShowInTurn() {
+  // On screen from the first frame (the HUD follows a second later); it gives way to a
+  // screen over the match (the time is held), to the goal replay and, in the place they
+  // share, to a message while it says something.
   auto* group = game_object().get_component<kick::CanvasGroup>();
   if (!group) return;
-  kick::GameObject* hud = hud_.get();
-  group->alpha = !hud || hud->active_in_hierarchy() ? 1.0f : 0.0f;
+  const GoalReplay* replay = replay_.get();
+  const bool give_way = engine().time().time_scale() == 0 || (replay && replay->showing()) ||
+                        kick::Messages::of(engine()).saying();
+  group->alpha = give_way ? 0.0f : 1.0f;
 }
 
 void TutorialManager::FollowTheHud() {

@@ -17,6 +17,8 @@ class Text;
 
 namespace game {
 
+class GoalReplay;
+
 class TutorialManager : public kick::Behaviour {
  public:
   static constexpr int kPassStep = 0;   // "tap Pass"
@@ -44,12 +46,14 @@ class TutorialManager : public kick::Behaviour {
  private:
   void FollowTheHud();     // listens to the HUD's buttons and stick
   void FollowTheDevice();  // the words and the marker of the device in use
-  void ShowWithTheHud();   // on screen only while the controls it points at are
+  void ShowInTurn();       // gives way to screens over the match, the replay and messages
 
   kick::Ref<kick::GameObject> hud_;  // the HUD the tutorial explains
+  kick::Ref<GoalReplay> replay_;     // the match's goal replay, if it has one
 
   kick::Device shown_for_ = kick::Device::Touch;
-  bool dressed_ = false;  // the words were set for shown_for_ at least once
+  bool dressed_ = false;    // the words were set for shown_for_ at least once
+  bool wasPaused_ = false;  // the time was held last frame
 };
 
 class TutorialFingerMove : public kick::Behaviour {

@@ -41,4 +41,18 @@ class ButtonRelayTarget {
 // This frame's intent. While a tap on a team-mate aims a pass, the stick is not read.
 PlayerIntent ReadIntent(const kick::Input& input, const ButtonRelays& relays, bool stick_held);
 
+// Input during a pause belongs to the screen over the match, never to the match. While the
+// time is held the intent is empty; once it runs again, the keys and the steering held at
+// any moment of the pause count only from when they have been let go (a Space pressed on
+// the pause screen, or the pad's A that pressed RESUME, kicks nothing later).
+class PauseGate {
+ public:
+  PlayerIntent Read(const kick::Input& input, const ButtonRelays& relays, bool stick_held,
+                    bool paused);
+
+ private:
+  bool pass_ = false;   // Space is held back
+  bool shoot_ = false;  // left Ctrl is held back
+  bool steer_ = false;  // the steering is held back
+};
 }  // namespace game

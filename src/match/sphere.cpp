@@ -71,9 +71,9 @@ void Sphere::frame_step() {
 
 void Sphere::SampleInput() {
   const PlayerIntent intent =
-      ReadIntent(engine().input(),
-                 {pressiPhonePassButton, pressiPhoneShootButton, pressiPhoneShootButtonEnded},
-                 Constants::TouchingPlayer);
+      pauseGate_.Read(engine().input(),
+                      {pressiPhonePassButton, pressiPhoneShootButton, pressiPhoneShootButtonEnded},
+                      Constants::TouchingPlayer, engine().time().time_scale() == 0);
   fVertical = intent.vertical;
   fHorizontal = intent.horizontal;
   bShootButton = intent.shoot_charging;

@@ -74,6 +74,7 @@ class Sphere : public kick::Behaviour, public ButtonRelayTarget {
 
  private:
   double ownerSince_ = 0;  // game time of the last change of `owner`
+  PauseGate pauseGate_;    // what was pressed during a pause stays the pause screen's
   void SampleInput();      // this frame's intent and the shot's hold time
   void Carry();            // ball in front of its owner, spun with the owner's pace
 };

@@ -54,10 +54,7 @@ void MainMenuHandler::start() {
   ShowSwitch(sfxButton.get(), PlayerPrefsManager::GetSfxStatus(), sfxOnSprite, sfxOffSprite);
   ShowDifficulty();
   // The switches sit in the drop-down, which may have been left open by an earlier menu.
-  if (musicButton) musicButton->set_active(DropDownOpen);
-  if (sfxButton) sfxButton->set_active(DropDownOpen);
-  if (difficultyButton) difficultyButton->set_active(DropDownOpen);
-  if (dropDownPanel) dropDownPanel->set_active(DropDownOpen);
+  ShowDropDown(DropDownOpen);
 
   const progression::CupProgress cups = progression::ReadCupProgress();
   percentChampion = cups.championship;
@@ -73,12 +70,40 @@ void MainMenuHandler::start() {
 
 void MainMenuHandler::frame_step() {
   const kick::Input& in = engine().input();
+  if (DropDownOpen) CloseDropDownOnAPressElsewhere();
   if (!(in.back_pressed() || in.key_down(kick::Key::PadB)) || leaving_) return;
   // A back that ended a field's edit, or that a screen over the menu took, is not for us.
   if (auto* events = kick::EventSystem::current(engine()); events && events->back_taken()) return;
   if (engine().find(screens::kQuitMenuCopy) || !QuitMenu) return;
   kick::GameObject& prompt = QuitMenu(engine());
   prompt.set_name(screens::kQuitMenuCopy);
+}
+
+void MainMenuHandler::CloseDropDownOnAPressElsewhere() {
+  auto* events = kick::EventSystem::current(engine());
+  if (!events) return;
+  for (const kick::Touch& t : engine().input().touches()) {
+    if (t.phase != kick::TouchPhase::Began) continue;
+    // The press is elsewhere unless it is on the gear or anywhere on the drop-down.
+    bool inside = false;
+    for (kick::GameObject* o = events->hit_test(engine(), t.position); o && !inside;
+         o = o->parent())
+      for (const kick::Ref<kick::GameObject>& part :
+           {settingsButton, dropDownPanel, musicButton, sfxButton, difficultyButton})
+        inside = inside || (part && o == part.get());
+    if (!inside) {
+      ShowDropDown(false);
+      return;
+    }
+  }
+}
+
+void MainMenuHandler::ShowDropDown(bool open) {
+  if (musicButton) musicButton->set_active(open);
+  if (sfxButton) sfxButton->set_active(open);
+  if (difficultyButton) difficultyButton->set_active(open);
+  if (dropDownPanel) dropDownPanel->set_active(open);
+  DropDownOpen = open;
 }
 
 void MainMenuHandler::ShowSwitch(kick::GameObject* button, bool on,
@@ -163,11 +188,7 @@ void MainMenuHandler::DifficultyButton() {
 
 void MainMenuHandler::SettingDropDownButton() {
   menus::PlaySfx("DefaultButtonSfx");
-  if (musicButton) musicButton->set_active(!DropDownOpen);
-  if (sfxButton) sfxButton->set_active(!DropDownOpen);
-  if (difficultyButton) difficultyButton->set_active(!DropDownOpen);
-  if (dropDownPanel) dropDownPanel->set_active(!DropDownOpen);
-  DropDownOpen = !DropDownOpen;
+  ShowDropDown(!DropDownOpen);
 }
 
 void MainMenuHandler::PrivacyPolicy() {

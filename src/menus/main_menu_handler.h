@@ -52,6 +52,7 @@ class MainMenuHandler : public kick::Behaviour {
   kick::Ref<kick::GameObject> difficultyButton;  // the difficulty, turned on each press
   kick::Ref<kick::Text> difficultyLabel;         // its caption: EASY, NORMAL or HARD
   kick::Ref<kick::GameObject> dropDownPanel;     // behind the open drop-down's items
+  kick::Ref<kick::GameObject> settingsButton;    // the gear that opens and closes it
   std::shared_ptr<kick::Sprite> musicOffSprite;  // the music switch when off
   std::shared_ptr<kick::Sprite> musicOnSprite;   // and on
   std::shared_ptr<kick::Sprite> sfxOffSprite;    // the effects switch when off
@@ -67,6 +68,8 @@ class MainMenuHandler : public kick::Behaviour {
   std::string currentGamePackageName;         // the promoted game shown
 
  private:
+  void CloseDropDownOnAPressElsewhere();
+  void ShowDropDown(bool open);  // its items and panel, and DropDownOpen
   // Leaves for another screen: the menu goes, and nothing else may be pressed meanwhile.
   bool Leave();
   void ShowDifficulty();
@@ -81,7 +84,9 @@ class MainMenuHandler : public kick::Behaviour {
 class QuitMenuHandler : public kick::Behaviour, public kick::BackHandler {
  public:
   void start() override;
-  void on_back() override { CancelButton(); }
+  // The one prompt stays up for a second back (its buttons answer it), and nothing under
+  // it takes that back either.
+  void on_back() override {}
 
   void QuitButton();
   void CancelButton();

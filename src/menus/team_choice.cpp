@@ -14,6 +14,13 @@ namespace game {
 
 void ChooseTeam::start() {
   Selected = localOrVisit == PlayerPrefsManager::kLocalKitKey ? "Blue" : "Green";
+  if (!startsOnStoredKit) return;
+  const std::string stored = PlayerPrefsManager::GetString(localOrVisit, "");
+  for (const kick::Ref<ShieldMenu>& shield : shields)
+    if (shield && shield->nameTeam == stored) {
+      Selected = stored;
+      ShowSelected(shield.get());
+    }
 }
 
 void ChooseTeam::frame_step() {
@@ -29,18 +36,22 @@ void ChooseTeam::frame_step() {
   if (!camera || !world) return;
   const kick::Vec3 at =
       camera->screen_to_world_point({pointer->position.x, pointer->position.y, 0});
-  kick::BoxCollider2D* hit = world->overlap_point_2d({at.x, at.y});
-  if (!hit) return;
+  Tap(world->overlap_point_2d({at.x, at.y}));
+}
 
+void ChooseTeam::ShowSelected(const ShieldMenu* chosen) {
+  for (const kick::Ref<ShieldMenu>& shield : shields)
+    if (auto* r = shield ? shield->game_object().get_component<kick::MeshRenderer>() : nullptr)
+      r->material = shield.get() == chosen ? selectMaterial : normalMaterial;
+}
+
+void ChooseTeam::Tap(kick::BoxCollider2D* hit) {
+  if (!hit) return;
   menus::PlaySfx("DefaultButtonSfx");
   for (const kick::Ref<ShieldMenu>& shield : shields) {
     ShieldMenu* s = shield.get();
     if (!s || s->game_object().get_component<kick::BoxCollider2D>() != hit) continue;
-    for (const kick::Ref<ShieldMenu>& other : shields)
-      if (auto* r = other ? other->game_object().get_component<kick::MeshRenderer>() : nullptr)
-        r->material = normalMaterial;
-    if (auto* r = s->game_object().get_component<kick::MeshRenderer>())
-      r->material = selectMaterial;
+    ShowSelected(s);
     Selected = s->nameTeam;
   }
   if (hit->game_object().compare_tag(kPlayButtonTag)) {

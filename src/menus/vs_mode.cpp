@@ -5,7 +5,9 @@
 #include "platform/core/engine.h"
 #include "platform/ui/screen_animator.h"
 #include "platform/ui/text.h"
+#include "progress/constants.h"
 #include "progress/player_prefs_manager.h"
+#include "progress/progression.h"
 #include "progress/run_state.h"
 
 namespace game {
@@ -15,6 +17,10 @@ const RunState::Reset kForgetVsMode([] { VsMode::instance.reset(); });
 
 void VsMode::awake() {
   instance = this;
+  // However it was reached (the friendly card, PLAY, the way back from a match), this screen
+  // plays friendlies, and a friendly's one level is 0: its score goes nowhere else.
+  Constants::CurrentMode = progression::kVsMode;
+  Constants::CurrentLevel = 0;
   if (TeamName) TeamName->text = PlayerPrefsManager::TeamName();
 }
 

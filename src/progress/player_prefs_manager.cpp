@@ -45,7 +45,7 @@ kick::PrefsStore& PlayerPrefsManager::Store() {
 }
 
 std::string PlayerPrefsManager::TeamName() {
-  return Store().get_text("TeamName", "My Team", kTeamNameLimit);
+  return Store().get_text("TeamName", "My Team", kTeamNameLimit, kTeamNameBytes);
 }
 void PlayerPrefsManager::SetTeamName(const std::string& name) {
   Store().set_string("TeamName", name);
@@ -86,6 +86,12 @@ bool PlayerPrefsManager::GetCanShowTutorialStatus() {
 }
 void PlayerPrefsManager::SetCanShowTutorial(bool can_show) {
   SetFlag("Tutorial", can_show);
+}
+bool PlayerPrefsManager::GetCanShowRateUsStatus() {
+  return GetFlag("RateUs");
+}
+void PlayerPrefsManager::SetCanShowRateUs(bool can_show) {
+  SetFlag("RateUs", can_show);
 }
 
 Difficulty PlayerPrefsManager::GetDifficulty() {

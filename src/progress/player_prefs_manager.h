@@ -22,9 +22,11 @@ class PlayerPrefsManager {
   // The two kit-colour keys the screens and the match read and write directly.
   static constexpr std::string_view kLocalKitKey = "Local";
   static constexpr std::string_view kVisitKitKey = "Visit";
-  // The longest team name, in characters: it still fits the HUD's, the friendly screen's and
-  // the result screen's labels in the display face.
-  static constexpr int kTeamNameLimit = 16;
+  // The longest team name, in whole characters (an accent typed as a combining mark, a flag,
+  // a family emoji are one each), and in bytes, which bounds what one character may carry;
+  // every label that shows the name shrinks it, then cuts it with an ellipsis, to fit.
+  static constexpr int kTeamNameLimit = 24;
+  static constexpr size_t kTeamNameBytes = 1024;
 
   // What a stored value may be when it is read back; anything else reads as the default
   // (with one log line), so a hand-edited file cannot put a level or a score out of reach.
@@ -46,7 +48,7 @@ class PlayerPrefsManager {
     kick::PrefsStore::Transaction transaction_;  // on the store bound when it began
   };
 
-  // At most kTeamNameLimit printable characters, whatever the file holds.
+  // At most kTeamNameLimit printable characters in kTeamNameBytes, whatever the file holds.
   static std::string TeamName();
   static void SetTeamName(const std::string& name);
   static std::string SelectedCountry();  // of the current mode
@@ -62,6 +64,9 @@ class PlayerPrefsManager {
   static void SetSfxStatus(bool on);
   static bool GetCanShowTutorialStatus();
   static void SetCanShowTutorial(bool can_show);
+  // The rating prompt ("RateUs") may still be offered: true until it is answered.
+  static bool GetCanShowRateUsStatus();
+  static void SetCanShowRateUs(bool can_show);
   // The settings' difficulty under "Difficulty" (0 Easy, 1 Normal, 2 Hard); absent or
   // anything else reads Normal.
   static constexpr std::string_view kDifficultyKey = "Difficulty";

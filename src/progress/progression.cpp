@@ -47,30 +47,59 @@ bool IsCupMode(int mode) {
   return mode == kChampionship || mode == kWorldCup;
 }
 
+std::string_view ModeName(int mode) {
+  switch (mode) {
+    case kVsMode:
+      return "friendly";
+    case kChampionship:
+      return "championship";
+    case kWorldCup:
+      return "worldcup";
+  }
+  return "";
+}
+
+const NationalTeam* CupOpponent(int mode, int level) {
+  if (!IsCupMode(mode) || level < 0 || level > kLastLevel) return nullptr;
+  return FindByUpperName(mode == kChampionship ? kChampionshipLadder[level]
+                                               : kWorldCupLadder[level]);
+}
+
 void SetCupLevelCount() {
   if (IsCupMode(Constants::CurrentMode)) Constants::totalLevelsInGame = kLevelsPerCup;
 }
 
-void RecordResult(int me, int op) {
+RecordedResult RecordResult(int me, int op) {
   // The score pair, the unlock and the completion land together or not at all.
   PlayerPrefsManager::Transaction whole_result;
-  const int played = Constants::CurrentLevel;
+  const int last = Constants::totalLevelsInGame - 1;
+  // A completed cup is played on its final (its screen shows it selected), and a replay of
+  // it keeps its score there, not under the completion marker.
+  const int played =
+      Constants::CurrentLevel == kCupCompleteLevel && IsCupMode(Constants::CurrentMode)
+          ? last
+          : Constants::CurrentLevel;
+  RecordedResult recorded{played, -1};
   if (me > op && IsCupMode(Constants::CurrentMode)) {
     const int unlocked = PlayerPrefsManager::GetUnlockLevels();
-    const int last = Constants::totalLevelsInGame - 1;
     if (unlocked == last && played == last) {
       // Winning the final: the cup is complete. A replayed earlier level while the final
       // is open must not count, which is why the level played is checked too.
       Constants::CurrentLevel = kCupCompleteLevel;
       PlayerPrefsManager::SetCurrentLevel(kCupCompleteLevel);
       PlayerPrefsManager::SetUnlockLevels(Constants::totalLevelsInGame);
-    } else if (unlocked == played) {
-      PlayerPrefsManager::incrementUnlockLevel();
+    } else {
+      if (unlocked == played) PlayerPrefsManager::incrementUnlockLevel();
+      if (played >= 0 && played < last && IsLevelOpen(played + 1)) {
+        recorded.next_level = played + 1;
+        PlayerPrefsManager::SetCurrentLevel(played + 1);
+      }
     }
   }
   // Under the level played, not the completion marker, so the level screen can show it.
   PlayerPrefsManager::SetLevelScoreOfMyTeam(played, me);
   PlayerPrefsManager::SetLevelScoreOfOpponent(played, op);
+  return recorded;
 }
 
 void UnlockNextLevel() {

@@ -41,6 +41,12 @@ inline constexpr std::array<NationalTeam, 8> kNationalTeams{{
     {"URUGUAY", "Uruguay", "Blue", 7},
 }};
 
+// The opponents of a cup's levels, first round to final (the cup screens' ladders).
+inline constexpr std::array<std::string_view, kLevelsPerCup> kChampionshipLadder{
+    "URUGUAY", "BELGIUM", "ENGLAND", "PORTUGAL", "SPAIN", "ARGENTINA", "FRANCE", "BRAZIL"};
+inline constexpr std::array<std::string_view, kLevelsPerCup> kWorldCupLadder{
+    "BELGIUM", "URUGUAY", "ENGLAND", "PORTUGAL", "SPAIN", "FRANCE", "ARGENTINA", "BRAZIL"};
+
 // Exact, case-sensitive lookups; nullptr when no row matches.
 const NationalTeam* FindByUpperName(std::string_view name);
 const NationalTeam* FindByTitleName(std::string_view name);
@@ -52,6 +58,10 @@ bool StoreKitOfTitleName(std::string_view key, std::string_view name);
 int FlagIndexOfUpperName(std::string_view name, int current);
 
 bool IsCupMode(int mode);
+// "friendly", "championship" or "worldcup" (the event log's names); "" for no mode.
+std::string_view ModeName(int mode);
+// The team played at `level` of cup `mode`; nullptr outside the cups' levels.
+const NationalTeam* CupOpponent(int mode, int level);
 
 // Constants::totalLevelsInGame as the result screen sets it before recording: 8 in a
 // cup, untouched in a friendly match.
@@ -61,8 +71,14 @@ void SetCupLevelCount();
 // a win on the newest open level opens the next one; a win on the last level while it is
 // the newest open one completes the cup (unlock count 8, current level -1 in the globals
 // and the store). Any other result opens nothing. The score is always stored under the
-// level that was played, so a completed cup still shows its final's score.
-void RecordResult(int me, int op);
+// level that was played, so a completed cup still shows its final's score. After any other
+// cup win the stored selection moves on to the next level, so the cup screen and NEXT go
+// there; the globals keep the level played, for a replay.
+struct RecordedResult {
+  int level = 0;        // the level played, under which the score went
+  int next_level = -1;  // after a cup win short of completing it: the next level, now selected
+};
+RecordedResult RecordResult(int me, int op);
 
 // The ads reward "unlock next level": opens one more level of the current cup and moves
 // the selection on by one. It only skips ahead: it never opens or selects past the last

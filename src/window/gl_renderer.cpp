@@ -478,16 +478,24 @@ void GlRenderer::draw_text(const kick::Text& text, float canvas_scale,
   const Rect r = rect->rect();
   const int box_w = std::max(0, static_cast<int>(std::floor(r.width * pixels_per_unit + 0.5f)));
   const int box_h = std::max(0, static_cast<int>(std::floor(r.height * pixels_per_unit + 0.5f)));
-  const int wrap = text.wrap ? box_w : 0;
+  const bool one_line = text.overflow == kick::TextOverflow::Ellipsis;
+  const int wrap = text.wrap && !one_line ? box_w : 0;
   const std::string_view file = text.font ? std::string_view(text.font->file) : std::string_view();
   const auto align = line_align(text.alignment);
-  if (text.overflow == kick::TextOverflow::Shrink && !text.text.empty()) {
+  std::string_view shown = text.text;
+  if (text.overflow != kick::TextOverflow::Scroll && !text.text.empty()) {
     const int smallest =
         std::max(1, static_cast<int>(std::lround(text.smallest_font_size() * pixels_per_unit)));
-    pixel_size =
-        text_->fitting_size(file, pixel_size, smallest, text.text, wrap, align, box_w, box_h);
+    if (one_line) {
+      const auto& line = text_->fit_line(file, pixel_size, smallest, text.text, box_w, box_h);
+      pixel_size = line.pixel_size;
+      shown = line.text;
+    } else {
+      pixel_size =
+          text_->fitting_size(file, pixel_size, smallest, text.text, wrap, align, box_w, box_h);
+    }
   }
-  const kick::gl::TextLabel* label = text_->label(file, pixel_size, text.text, wrap, align);
+  const kick::gl::TextLabel* label = text_->label(file, pixel_size, shown, wrap, align);
   if (!label && !caret) return;
 
   const auto metrics = text_->line_metrics(file, pixel_size);

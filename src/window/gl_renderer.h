@@ -62,6 +62,7 @@ class GlRenderer : public kick::EngineSystem {
   const kick::gl::TextureCache& textures() const { return textures_; }
   const kick::gl::MeshCache& meshes() const { return *meshes_; }
   const kick::gl::TextRenderer& text() const { return *text_; }
+  kick::gl::TextRenderer& text() { return *text_; }
 
  private:
   struct DrawItem {
@@ -70,10 +71,10 @@ class GlRenderer : public kick::EngineSystem {
     GLuint texture;
     kick::gl::MeshLook look;  // which program draws it
     bool ground;              // first, without depth
-    bool mirrored;     // negative scale: the winding flips again
-    bool translucent;  // drawn blended, after the opaque ones
-    float distance2;   // squared distance from the camera, for the translucent order
-    uint32_t order;    // found in this order: breaks ties
+    bool mirrored;            // negative scale: the winding flips again
+    bool translucent;         // drawn blended, after the opaque ones
+    float distance2;          // squared distance from the camera, for the translucent order
+    uint32_t order;           // found in this order: breaks ties
     glm::mat4 model;
   };
 

@@ -163,7 +163,10 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) break;
-      if (event.type == SDL_KEYDOWN) input.set_device(Device::Keyboard);
+      if (event.type == SDL_KEYDOWN) {
+        input.set_device(Device::Keyboard);
+        keys_in_use_ = true;
+      }
       for (const KeyRoute& b : keys_)
         if (b.scancode == event.key.keysym.scancode)
           hold(input, b.key, keyboard_[index_of(b.key)], b.holder, event.type == SDL_KEYDOWN);
@@ -183,7 +186,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
     // Touches come as fingers only (SDL's mouse copies of them are skipped).
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      gamepad_in_use_ = false;
+      gamepad_in_use_ = keys_in_use_ = false;
       input.set_device(Device::Touch);
       mouse_down_ = true;
       input.touch_down(0, mouse_pixels(event.button.x, event.button.y, screen));
@@ -215,7 +218,7 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Engine& engine) {
       const Vec2 at(event.tfinger.x * screen.width, (1 - event.tfinger.y) * screen.height);
       auto it = fingers_.find(event.tfinger.fingerId);
       if (event.type == SDL_FINGERDOWN) {
-        gamepad_in_use_ = false;
+        gamepad_in_use_ = keys_in_use_ = false;
         input.set_device(Device::Touch);
         input.set_pointer_position(std::nullopt);  // a finger hovers over nothing
         if (it == fingers_.end()) {

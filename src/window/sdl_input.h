@@ -44,6 +44,9 @@ class SdlInput : public InputSource {
 
   // True from a controller's button or stick until the next mouse or finger press.
   bool gamepad_in_use() const { return gamepad_in_use_; }
+  // The on-screen stick and buttons are for fingers and the mouse: not wanted from a key's
+  // or a controller's press until the next mouse or finger press.
+  bool on_screen_controls_wanted() const { return !gamepad_in_use_ && !keys_in_use_; }
 
   // Moves the actions' keys (already checked: known to SDL, no menu key, none twice).
   void set_bindings(const KeyBindings& bindings);
@@ -87,6 +90,7 @@ class SdlInput : public InputSource {
   std::array<bool, static_cast<int>(Key::Count)> held_{};  // what the engine was told
   bool mouse_down_ = false;                                // the left button holds finger 0
   bool gamepad_in_use_ = false;                            // see gamepad_in_use()
+  bool keys_in_use_ = false;  // a key went down since the last mouse or finger press
 };
 
 }  // namespace kick::window

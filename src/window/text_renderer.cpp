@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/utf8.h"
 
 namespace kick::gl {
 namespace {
@@ -194,6 +195,43 @@ int TextRenderer::fitting_size(std::string_view font_file, int max_px, int min_p
   if (fits_.size() >= kCapacity * 2) fits_.clear();
   fits_[h] = {key, lo};
   return lo;
+}
+
+const TextRenderer::FittedLine& TextRenderer::fit_line(std::string_view font_file, int max_px,
+                                                       int min_px, std::string_view text,
+                                                       int box_width, int box_height) {
+  const std::string key =
+      fmt::format("{}\n{}\n{}\n{}\n{}\n{}", font_file, max_px, min_px, box_width, box_height, text);
+  const uint64_t h = std::hash<std::string>{}(key);
+  if (auto it = lines_.find(h); it != lines_.end() && it->second.key == key) return it->second.line;
+  if (lines_.size() >= kCapacity * 2) lines_.clear();
+  Line& entry = lines_[h];
+  entry.key = key;
+  FittedLine& fitted = entry.line;
+  fitted.pixel_size =
+      fitting_size(font_file, max_px, min_px, text, 0, LineAlign::Left, box_width, box_height);
+  fitted.text = std::string(text);
+  // A pixel of slack, as fitting_size allows.
+  if (text_width(font_file, fitted.pixel_size, text) <= box_width + 1) return fitted;
+  TTF_Font* f = font(font_file, fitted.pixel_size);
+  const std::string ellipsis = f && TTF_GlyphIsProvided32(f, 0x2026) ? "\u2026" : "...";
+  std::vector<size_t> ends;  // after each whole character
+  for (size_t i = 0; i < text.size();) ends.push_back(i = utf8::next_grapheme(text, i));
+  auto shown = [&](size_t characters) {
+    std::string cut(text.substr(0, characters ? ends[characters - 1] : 0));
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + ellipsis;
+  };
+  size_t lo = 0, hi = ends.size();  // the answer is in [lo, hi): lo characters always go
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    if (text_width(font_file, fitted.pixel_size, shown(mid)) <= box_width + 1)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  fitted.text = shown(lo);
+  return fitted;
 }
 
 int TextRenderer::text_width(std::string_view font_file, int pixel_size, std::string_view text) {

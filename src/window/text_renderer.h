@@ -55,6 +55,16 @@ class TextRenderer {
   // Remembered per text and box, so a label that must shrink is searched for once.
   int fitting_size(std::string_view font_file, int max_px, int min_px, std::string_view text,
                    int wrap_width, LineAlign align, int box_width, int box_height);
+  // One line in a box: the largest pixel size from `max_px` down to `min_px` at which the
+  // whole text fits `box_width` × `box_height`; if none does, `min_px` and the text cut after
+  // its last whole character (grapheme cluster) that leaves room for an ellipsis, which ends
+  // it. Remembered per text and box.
+  struct FittedLine {
+    int pixel_size = 0;
+    std::string text;  // what to draw
+  };
+  const FittedLine& fit_line(std::string_view font_file, int max_px, int min_px,
+                             std::string_view text, int box_width, int box_height);
   // One line's width in pixels, without wrapping.
   int text_width(std::string_view font_file, int pixel_size, std::string_view text);
   struct LineMetrics {
@@ -91,7 +101,12 @@ class TextRenderer {
     int pixel_size = 0;
   };
   std::unordered_map<uint64_t, Fit> fits_;  // sizes of labels that had to shrink
-  std::string scratch_;  // NUL-terminated copy of the text being rasterised
+  struct Line {
+    std::string key;  // everything the line depends on
+    FittedLine line;
+  };
+  std::unordered_map<uint64_t, Line> lines_;  // fitted lines
+  std::string scratch_;                       // NUL-terminated copy of the text being rasterised
   int64_t frame_ = 0;
   uint64_t rasterised_ = 0;
   bool ttf_started_ = false;

@@ -102,11 +102,12 @@ TEST_F(AdsManagerTest, CompletionsFromTheSdkThreadArriveInTheNextFrameOnTheMainT
 
   // The manager turns it on: the answer waits for a frame and runs there, on this thread.
   auto& m = Make();
-  sdk->script(Format::kInterstitial, Outcome::fill(milliseconds(30)));
+  sdk->script(Format::kInterstitial, Outcome::fill(milliseconds(30)).held());
   m.LoadInstertitialsAd();
   EXPECT_EQ(Count("Requesting Interstitial ad."), 1);
   engine.step_frame();
   EXPECT_FALSE(m.LoadedInterstitial);  // still loading
+  sdk->release();
   sdk->wait_idle();
   EXPECT_FALSE(m.LoadedInterstitial);  // answered, but not yet delivered
   EXPECT_EQ(sdk->main_thread().pending(), 1u);
@@ -123,7 +124,7 @@ TEST_F(AdsManagerTest, ANewInterstitialRequestDestroysThePreviousOne) {
   auto first = m.LoadedInterstitial;
   ASSERT_TRUE(first);
 
-  sdk->script(Format::kInterstitial, Outcome::fill(milliseconds(100)));
+  sdk->script(Format::kInterstitial, Outcome::fill(milliseconds(100)).held());
   m.LoadInstertitialsAd();
   EXPECT_EQ(sdk->destroyed(), 1);
   EXPECT_FALSE(first->can_show());
@@ -131,6 +132,7 @@ TEST_F(AdsManagerTest, ANewInterstitialRequestDestroysThePreviousOne) {
   m.ShowInstertitials();
   EXPECT_EQ(Count("Interstitial ad is not ready yet"), 1);
   EXPECT_EQ(sdk->shows(), 0);
+  sdk->release();
   Settle();
   EXPECT_NE(m.LoadedInterstitial, first);
   m.ShowInstertitials();
@@ -293,10 +295,11 @@ TEST_F(AdsManagerTest, BannersAreMadeWhereTheyBelongAndCallsWithoutOneDoNothing)
 
 TEST_F(AdsManagerTest, AnswersThatArriveAfterTheManagerHasGoneAreDropped) {
   auto& m = Make();
-  sdk->script(Format::kInterstitial, Outcome::fill(milliseconds(30)));
+  sdk->script(Format::kInterstitial, Outcome::fill(milliseconds(30)).held());
   m.LoadInstertitialsAd();
   engine.destroy(m.game_object());
   engine.step_frame();
+  sdk->release();
   Settle();
   EXPECT_FALSE(AdsManager::Instance);
 }

@@ -178,13 +178,13 @@ TEST_P(WindowControlsTest, ControllerPlayHidesTheTouchControlsUntilTheNextPress)
 
   pad_stick(32000);
   engine_->step_frame();
-  controls.update(*engine_, !input_.gamepad_in_use());
+  controls.update(*engine_, input_.on_screen_controls_wanted());
   for (const char* name : OnScreenControls::kControlNames) EXPECT_FALSE(shown(name)) << name;
   EXPECT_TRUE(shown("PauseButton")) << "the pause button serves every device";
 
   mouse(true, {640, 360});
   engine_->step_frame();
-  controls.update(*engine_, !input_.gamepad_in_use());
+  controls.update(*engine_, input_.on_screen_controls_wanted());
   for (const char* name : OnScreenControls::kControlNames) EXPECT_TRUE(shown(name)) << name;
 }
 

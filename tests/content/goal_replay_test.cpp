@@ -225,10 +225,8 @@ TEST(GoalReplay, NamesTheGoalEventsScorerAndTheScore) {
   };
   const Case cases[] = {
       // A keeper's touch on its way in leaves the goal to the striker.
-      {"through the keeper", true, "Local_9", "Keeper_Oponent", "Local_9", "Marlow",
-       "Los Ninos FC   1 - 0   Brazil"},
-      {"an own goal", false, "Local_9", nullptr, "Local_9", "Marlow (OWN GOAL)",
-       "Los Ninos FC   1 - 1   Brazil"},
+      {"through the keeper", true, "Local_9", "Keeper_Oponent", "Local_9", "Marlow", "1 - 0"},
+      {"an own goal", false, "Local_9", nullptr, "Local_9", "Marlow (OWN GOAL)", "1 - 1"},
   };
   Match m(true);
   for (const Case& c : cases) {
@@ -241,6 +239,8 @@ TEST(GoalReplay, NamesTheGoalEventsScorerAndTheScore) {
     m.RunUntil([&] { return m.replay->showing(); }, 200);
     EXPECT_EQ(m.replay->scorerText->text, c.shown);
     EXPECT_EQ(m.replay->scoreText->text, c.score);
+    EXPECT_EQ(m.replay->myTeamText->text, "Los Ninos FC");
+    EXPECT_EQ(m.replay->opponentText->text, "Brazil");
     m.replay->Skip();
     m.KickOff();
   }

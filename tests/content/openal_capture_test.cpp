@@ -1,13 +1,20 @@
 // The start of a match as it reaches the speakers: OpenAL's wave writer records the
 // device's output while the engine runs in real time, and sox measures the recording.
 
+#include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>  // OpenAL Soft's device clock (the browser's OpenAL has none)
+#endif
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -38,6 +45,54 @@ std::string read(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Where the device's output stands, in seconds since it opened: the place in the recording
+// that a sound started now begins at, however late a loaded machine made the call.
+double device_seconds() {
+#ifndef ALC_DEVICE_CLOCK_SOFT
+  return 0;  // only the wave writer's runs need it, and they run on the desktop alone
+#else
+  ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+  auto get = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+      device ? alcGetProcAddress(device, "alcGetInteger64vSOFT") : nullptr);
+  ALCint64SOFT clock = 0;
+  if (get) get(device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+  return static_cast<double>(clock) * 1e-9;
+#endif
+}
+
+// The child's notes of where each sound started, "name seconds" a line.
+void note(const fs::path& dir, const std::string& name) {
+  std::ofstream(dir / "started.txt", std::ios::app) << name << " " << device_seconds() << "\n";
+}
+std::map<std::string, double> starts(const fs::path& dir) {
+  std::map<std::string, double> at;
+  std::ifstream in(dir / "started.txt");
+  std::string name;
+  double seconds;
+  while (in >> name >> seconds) at[name] = seconds;
+  return at;
+}
+
+// Steps the engine at 60 frames a second of the wall clock, calling `at_frame` before each
+// frame, until the frames are done and the device has played `after` seconds past the last
+// sound noted (the recording must hold all of it, however late the sounds came).
+void play_in_real_time(kick::Engine& engine, int frames, double after,
+                       const std::function<void(int)>& at_frame, const fs::path& dir) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(60);
+  for (int frame = 1;; ++frame) {
+    if (frame > frames) {
+      double last = 0;
+      for (const auto& [name, seconds] : starts(dir)) last = std::max(last, seconds);
+      if (device_seconds() >= last + after || std::chrono::steady_clock::now() > deadline) break;
+    } else {
+      at_frame(frame);
+    }
+    engine.step_frame();
+    std::this_thread::sleep_until(start + frame * std::chrono::microseconds(16667));
+  }
 }
 
 // The RMS amplitude sox reports for the recording after `effects`, or nothing.
@@ -78,13 +133,16 @@ TEST(OpenALCapture, DISABLED_MatchStartOnTheWaveWriter) {
   AudioManager* manager = AudioManager::Instance.get();
   ASSERT_NE(manager, nullptr);
 
-  const auto start = std::chrono::steady_clock::now();
   manager->playMusic("Music");
-  for (int frame = 1; frame <= kFrames; ++frame) {
-    if (frame == kWhistleFrame) manager->playSFX("Whistle");
-    engine.step_frame();
-    std::this_thread::sleep_until(start + frame * std::chrono::microseconds(16667));
-  }
+  note(dir, "music");
+  play_in_real_time(
+      engine, kFrames, 1.5,
+      [&](int frame) {
+        if (frame != kWhistleFrame) return;
+        manager->playSFX("Whistle");
+        note(dir, "whistle");
+      },
+      dir);
   // The engine closes the device on the way out, and the writer finishes the file.
 }
 
@@ -110,14 +168,15 @@ TEST(OpenALCapture, DISABLED_KicksToEitherSideOnTheWaveWriter) {
   AudioManager* manager = AudioManager::Instance.get();
   ASSERT_NE(manager, nullptr);
 
-  const auto start = std::chrono::steady_clock::now();
-  for (int frame = 1; frame <= 180; ++frame) {
-    if (frame == 12) manager->playSFXAtPosition("Kick", {-6, 0, 2});
-    if (frame == 72) manager->playSFXAtPosition("Kick", {6, 0, 2});
-    if (frame == 132) manager->playSFXAtPosition("Kick", {0, -12, 18});  // the camera's reach
-    engine.step_frame();
-    std::this_thread::sleep_until(start + frame * std::chrono::microseconds(16667));
-  }
+  play_in_real_time(
+      engine, 180, 0.7,
+      [&](int frame) {
+        if (frame == 12) manager->playSFXAtPosition("Kick", {-6, 0, 2}), note(dir, "left");
+        if (frame == 72) manager->playSFXAtPosition("Kick", {6, 0, 2}), note(dir, "right");
+        if (frame == 132)  // the camera's reach
+          manager->playSFXAtPosition("Kick", {0, -12, 18}), note(dir, "ahead");
+      },
+      dir);
 }
 
 TEST(OpenALCapture, PlacedKicksPanToTheirSideAndCarryFromTheCamerasDistance) {
@@ -143,13 +202,18 @@ TEST(OpenALCapture, PlacedKicksPanToTheirSideAndCarryFromTheCamerasDistance) {
   ASSERT_EQ(status, 0) << read(dir / "child.log");
   ASSERT_TRUE(fs::exists(wav));
 
-  // Each kick's half second, each channel on its own.
-  auto left_of = [&](double at) { return rms(wav, "remix 1 trim " + std::to_string(at) + " 0.5"); };
-  auto right_of = [&](double at) {
-    return rms(wav, "remix 2 trim " + std::to_string(at) + " 0.5");
+  // Each kick's half second, each channel on its own, from where the device started it.
+  auto at = starts(dir);
+  ASSERT_EQ(at.size(), 3u) << read(dir / "started.txt");
+  auto left_of = [&](double from) {
+    return rms(wav, "remix 1 trim " + std::to_string(from) + " 0.5");
   };
-  auto l1 = left_of(0.15), r1 = right_of(0.15), l2 = left_of(1.15), r2 = right_of(1.15);
-  auto l3 = left_of(2.15), r3 = right_of(2.15);
+  auto right_of = [&](double from) {
+    return rms(wav, "remix 2 trim " + std::to_string(from) + " 0.5");
+  };
+  auto l1 = left_of(at["left"]), r1 = right_of(at["left"]);
+  auto l2 = left_of(at["right"]), r2 = right_of(at["right"]);
+  auto l3 = left_of(at["ahead"]), r3 = right_of(at["ahead"]);
   ASSERT_TRUE(l1 && r1 && l2 && r2 && l3 && r3);
   EXPECT_GT(*l1, 1.5 * *r1) << "the kick on the left";
   EXPECT_GT(*r2, 1.5 * *l2) << "the kick on the right";
@@ -184,13 +248,21 @@ TEST(OpenALCapture, TheWhistleRisesOverTheMusicOneSecondIn) {
   ASSERT_EQ(status, 0) << read(dir / "child.log");
   ASSERT_TRUE(fs::exists(wav));
 
-  // Music alone, before and after the whistle; the whistle over it.
-  auto music_early = rms(wav, "trim 0.2 0.6");
-  auto music_late = rms(wav, "trim 1.75 0.5");
-  auto with_whistle = rms(wav, "trim 0.9 0.4");
+  // Music alone, before and after the whistle; the whistle over it; each from where the
+  // device started the sound, so a late call on a loaded machine measures the same.
+  auto at = starts(dir);
+  ASSERT_EQ(at.count("music") + at.count("whistle"), 2u) << read(dir / "started.txt");
+  const double music = at["music"], whistle = at["whistle"];
+  ASSERT_GT(whistle - music, 0.8) << "the whistle comes a second in, after the music";
+  auto trim = [](double from, double length) {
+    return "trim " + std::to_string(from) + " " + std::to_string(length);
+  };
+  auto music_early = rms(wav, trim(music + 0.2, 0.6));
+  auto music_late = rms(wav, trim(whistle + 0.75, 0.5));
+  auto with_whistle = rms(wav, trim(whistle - 0.1, 0.4));
   // The whistle's band, before it blows and while it does.
-  auto band_before = rms(wav, "trim 0 0.8 sinc 2500-3500");
-  auto band_during = rms(wav, "trim 1.0 0.4 sinc 2500-3500");
+  auto band_before = rms(wav, trim(music, whistle - 0.2 - music) + " sinc 2500-3500");
+  auto band_during = rms(wav, trim(whistle, 0.4) + " sinc 2500-3500");
   ASSERT_TRUE(music_early && music_late && with_whistle && band_before && band_during);
 
   EXPECT_GT(*music_early, 0.01);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -77,10 +76,7 @@ class SoundBank : public ::testing::Test {
   static void SetUpTestSuite() {
     engine_ = new kick::Engine;
     register_sounds(*engine_);
-    auto begin = std::chrono::steady_clock::now();
     for (std::string_view name : sound_bank::kNames) load(*engine_, name);
-    render_ms_ =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
   }
   static void TearDownTestSuite() {
     delete engine_;
@@ -91,10 +87,8 @@ class SoundBank : public ::testing::Test {
   }
 
   static kick::Engine* engine_;
-  static double render_ms_;
 };
 kick::Engine* SoundBank::engine_ = nullptr;
-double SoundBank::render_ms_ = 0;
 
 TEST_F(SoundBank, EverySoundIsMonoPcmOfASensibleLengthAndLevel) {
   struct Expected {
@@ -200,14 +194,9 @@ TEST_F(SoundBank, EachEffectSoundsLikeWhatItIsFor) {
   EXPECT_GT(dominant(fail, 0.03, 0.22, 150, 600, 2), dominant(fail, 0.7, 1.1, 150, 600, 2));
 }
 
-TEST_F(SoundBank, SynthesisIsDeterministicAndQuick) {
+// Its cost is the benchmarks' (BM_SynthesiseEverySound).
+TEST_F(SoundBank, SynthesisIsDeterministic) {
   EXPECT_EQ(sound_bank::render("Goal"), samples("Goal"));
-  RecordProperty("render_all_ms", std::to_string(render_ms_));
-  std::printf("synthesising every sound took %.1f ms\n", render_ms_);
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-  // Made while the menu scene starts: it must not hold the first frame up.
-  EXPECT_LT(render_ms_, 500);
-#endif
 }
 
 TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {

@@ -4,7 +4,9 @@
 
 #include "flow/game_manager.h"
 #include "flow/loading.h"
+#include "flow/match_report.h"
 #include "flow_fixture.h"
+#include "match/hud.h"
 #include "match/in_game_state.h"
 #include "platform/core/log.h"
 #include "platform/render/render_data.h"
@@ -38,9 +40,9 @@ struct ScreenTest : FlowTest {
     FlowTest::TearDown();
   }
 
-  // Opens a screen as the game does, over a match whose time is held.
-  SubMenuHandler& Open(const char* path) {
-    engine.time().set_time_scale(0);
+  // Opens a screen as the game does, over a match whose time is held (or at `scale`).
+  SubMenuHandler& Open(const char* path, float scale = 0) {
+    engine.time().set_time_scale(scale);
     kick::GameObject* root = engine.templates().instantiate(path);
     EXPECT_NE(root, nullptr);
     return *root->get_component<SubMenuHandler>();
@@ -115,7 +117,8 @@ struct ResultCase {
   int mode, level, unlocked;
   int local, visiting;
   const char* winner;
-  int unlocked_after, level_after;  // stored unlock count and current level (globals too)
+  int unlocked_after, level_after;  // stored unlock count, the current level in the globals
+  int selected_after;               // the stored current level: the level screen's and NEXT's
   friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -139,8 +142,11 @@ TEST_P(ResultTest, DecidesTheWinnerMovesTheCupAndStoresTheScore) {
 
   EXPECT_EQ(Constants::totalLevelsInGame, c.mode == 0 ? 0 : 8);
   EXPECT_EQ(PlayerPrefsManager::GetUnlockLevels(), c.unlocked_after);
-  EXPECT_EQ(PlayerPrefsManager::CurrentLevel(), c.level_after);
+  EXPECT_EQ(PlayerPrefsManager::CurrentLevel(), c.selected_after);
   EXPECT_EQ(Constants::CurrentLevel, c.level_after);
+  // NEXT is there when a win moved the cup's selection on.
+  const bool next = c.selected_after != c.level_after;
+  EXPECT_EQ(Shown(screen.nextButton), next);
   // The score goes under the level that was played, also when it completed the cup.
   EXPECT_EQ(PlayerPrefsManager::GetLevelScoreOfMyTeam(c.level), c.local);
   EXPECT_EQ(PlayerPrefsManager::GetLevelScoreOfOpponent(c.level), c.visiting);
@@ -150,6 +156,13 @@ TEST_P(ResultTest, DecidesTheWinnerMovesTheCupAndStoresTheScore) {
   EXPECT_EQ(results[0]["score_local"], c.local);
   EXPECT_EQ(results[0]["score_visiting"], c.visiting);
   EXPECT_EQ(results[0]["winner"], winner);
+  EXPECT_EQ(results[0]["mode"], c.mode == 0   ? "friendly"
+                                : c.mode == 1 ? "championship"
+                                              : "worldcup");
+  EXPECT_EQ(results[0]["level"], c.level);
+  EXPECT_EQ(results[0]["next_level"], next ? c.selected_after : -1);
+  EXPECT_EQ(results[0]["unlock_levels"], c.unlocked_after);
+  EXPECT_EQ(results[0]["current_level"], c.selected_after);
   // Once per screen, in its start step only.
   seconds(1);
   EXPECT_EQ(of_type("result").size(), 1u);
@@ -157,18 +170,18 @@ TEST_P(ResultTest, DecidesTheWinnerMovesTheCupAndStoresTheScore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultTest,
-    ::testing::Values(ResultCase{"FriendlyGoallessDraw", 0, 0, 0, 0, 0, "draw", 0, 0},
-                      ResultCase{"FriendlyWinUnlocksNothing", 0, 0, 0, 2, 1, "local", 0, 0},
-                      ResultCase{"FriendlyLoss", 0, 0, 0, 0, 3, "visiting", 0, 0},
-                      ResultCase{"CupWinOnNewestLevelOpensTheNext", 1, 3, 3, 2, 0, "local", 4, 3},
-                      ResultCase{"CupWinOnEarlierLevelOpensNothing", 1, 1, 3, 2, 0, "local", 3, 1},
-                      ResultCase{"CupDrawOnNewestLevelOpensNothing", 1, 3, 3, 1, 1, "draw", 3, 3},
-                      ResultCase{"CupLossOnNewestLevelOpensNothing", 2, 0, 0, 0, 1, "visiting", 0,
-                                 0},
-                      ResultCase{"WorldCupWinOnNewestLevel", 2, 0, 0, 3, 2, "local", 1, 0},
-                      ResultCase{"WinningTheFinalCompletesTheCup", 1, 7, 7, 1, 0, "local", 8, -1},
-                      ResultCase{"WinningAnEarlierLevelWithTheFinalOpenCompletesNothing", 1, 2, 7,
-                                 4, 0, "local", 7, 2}),
+    ::testing::Values(
+        ResultCase{"FriendlyGoallessDraw", 0, 0, 0, 0, 0, "draw", 0, 0, 0},
+        ResultCase{"FriendlyWinUnlocksNothing", 0, 0, 0, 2, 1, "local", 0, 0, 0},
+        ResultCase{"FriendlyLoss", 0, 0, 0, 0, 3, "visiting", 0, 0, 0},
+        ResultCase{"CupWinOnNewestLevelOpensTheNext", 1, 3, 3, 2, 0, "local", 4, 3, 4},
+        ResultCase{"CupWinOnEarlierLevelOpensNothing", 1, 1, 3, 2, 0, "local", 3, 1, 2},
+        ResultCase{"CupDrawOnNewestLevelOpensNothing", 1, 3, 3, 1, 1, "draw", 3, 3, 3},
+        ResultCase{"CupLossOnNewestLevelOpensNothing", 2, 0, 0, 0, 1, "visiting", 0, 0, 0},
+        ResultCase{"WorldCupWinOnNewestLevel", 2, 0, 0, 3, 2, "local", 1, 0, 1},
+        ResultCase{"WinningTheFinalCompletesTheCup", 1, 7, 7, 1, 0, "local", 8, -1, -1},
+        ResultCase{"WinningAnEarlierLevelWithTheFinalOpenCompletesNothing", 1, 2, 7, 4, 0, "local",
+                   7, 2, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenTest, FailScreenPlaysFailAndRecordsNothing) {
@@ -315,29 +328,143 @@ TEST_F(ScreenTest, ResumeShowsTheHudAndTheMatchGoesOn) {
   EXPECT_NEAR(engine.time().time(), before + 1.0 / 60, 1e-9);
 }
 
+// After a cup win NEXT plays the next level against the opponent its ladder names, in that
+// opponent's kit; REPLAY plays the level just won again.
+TEST_F(ScreenTest, NextAfterACupWinGoesOnAndReplayPlaysTheSameLevel) {
+  for (bool next : {true, false}) {
+    SCOPED_TRACE(next ? "next" : "replay");
+    Constants::CurrentMode = 1;
+    Constants::CurrentLevel = 2;
+    PlayerPrefsManager::SetUnlockLevels(2);
+    PlayerPrefsManager::SetCurrentLevel(2);
+    auto& screen = Result(3, 1);
+    ASSERT_TRUE(Shown(screen.nextButton));
+    find_in(screen.game_object(), next ? "NextButton" : "RestartButton")
+        ->get_component<kick::Button>()
+        ->click();
+    EXPECT_EQ(Constants::scenetoload, 1);
+    EXPECT_EQ(Constants::CurrentMode, 1);
+    if (next) {
+      EXPECT_EQ(Constants::CurrentLevel, 3);
+      EXPECT_EQ(Constants::Opponent, "Portugal");  // the championship's fourth round
+      EXPECT_EQ(Constants::OppositeSprite->name, "Portugal");
+      EXPECT_EQ(PlayerPrefsManager::GetString("Visit", ""), "Red");
+    } else {
+      EXPECT_EQ(Constants::CurrentLevel, 2);
+      EXPECT_EQ(Constants::Opponent, "Spain");
+    }
+    EXPECT_EQ(PlayerPrefsManager::CurrentLevel(), 3) << "the cup screen opens on the next level";
+    engine.run_frames(2);
+    for (kick::GameObject* loading = engine.find("Loading"); loading;
+         loading = engine.find("Loading")) {
+      engine.destroy(*loading);
+      engine.step_frame();
+    }
+    Constants::Opponent = "Spain";
+    events.clear();
+  }
+}
+
+// The rating prompt comes over the result of a cup win, a moment after it, until answered.
+TEST_F(ScreenTest, ACupWinAsksForARatingUntilTheQuestionIsAnswered) {
+  struct Case {
+    int mode, local, visiting;
+    bool answered, asked;
+  } cases[] = {{1, 2, 0, false, true},
+               {2, 1, 0, false, true},
+               {0, 2, 0, false, false},
+               {1, 0, 0, false, false},
+               {1, 2, 0, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.local) + "-" +
+                 std::to_string(c.visiting) + (c.answered ? " answered" : ""));
+    PlayerPrefsManager::SetCanShowRateUs(!c.answered);
+    Constants::CurrentMode = c.mode;
+    Constants::CurrentLevel = 0;
+    PlayerPrefsManager::SetUnlockLevels(0);
+    auto& screen = Result(c.local, c.visiting);
+    engine.run_frames(60);
+    EXPECT_EQ(engine.find("RateUs"), nullptr) << "not at once: the score shows first";
+    engine.run_frames(40);
+    kick::GameObject* prompt = engine.find("RateUs");
+    EXPECT_EQ(prompt != nullptr, c.asked);
+    EXPECT_EQ(engine.time().time_scale(), 0.0f);
+    if (prompt) prompt->get_component<SubMenuHandler>()->DisLike();
+    EXPECT_EQ(engine.time().time_scale(), 0.0f) << "the match stays held under the result";
+    engine.destroy(screen.game_object());
+    engine.step_frame();
+  }
+}
+
+// The pause screen shows the score and the clock; the result the goals, scorer and minute.
+TEST_F(ScreenTest, ThePauseShowsScoreAndClockAndTheResultTheGoals) {
+  ScorerTimeHUD clock;
+  referee.scorerTime = &clock;
+  referee.GameMatchTime = 4;
+  kick::GameObject* scorer;
+  MatchReport* report;
+  {
+    auto batch = engine.batch();
+    scorer = &engine.create_object("MARLOW");
+    report = &engine.create_object("MatchReport").add_component<MatchReport>();
+  }
+  report->referee = &referee;
+  report->nameOf = [](const kick::GameObject& o) { return o.name(); };
+  auto goal = [&](bool local, float at_seconds) {
+    clock.timeMatch = at_seconds;
+    (local ? referee.score_local : referee.score_visiting)++;
+    referee.goalScorer = local ? scorer : nullptr;
+    referee.scoredbylocal = local;
+    engine.step_frame();
+  };
+  goal(true, 10);
+  goal(false, 130);
+  goal(true, 200);
+  clock.minutes = 3;
+  clock.seconds = 20;
+
+  auto& pause = Open("Menu/PauseMenu");
+  EXPECT_EQ(pause.Score->text, "2 - 1");
+  EXPECT_EQ(pause.Clock->text, ScorerTimeHUD::Format(4, 3, 20));
+  engine.destroy(pause.game_object());
+  auto& result = Result(2, 1);
+  EXPECT_EQ(result.Score->text, "2 - 1");
+  EXPECT_EQ(result.MyGoals->text, "MARLOW 1'\nMARLOW 4'");
+  EXPECT_EQ(result.OpponentGoals->text, "Spain 3'");  // no one named: the side
+  referee.scorerTime.reset();
+}
+
+// Over a result the prompt leaves the time held (the match must not run on under it); over
+// anything running it leaves the time running. Either way it closes on time and for good.
 TEST_F(ScreenTest, LikeShowsTheStarsAndClosesATenthOfASecondLater) {
-  auto& prompt = Open("Menu/RateUs");
-  engine.step_frame();
-  ASSERT_FALSE(Shown(prompt.rateUSStarParent));
-  kick::LogCapture log;
-  find_in(prompt.game_object(), "LikeButton")->get_component<kick::Button>()->click();
-  EXPECT_EQ(engine.time().time_scale(), 1.0f);
-  EXPECT_TRUE(log.contains("rating page not configured"));
-  EXPECT_TRUE(Shown(prompt.rateUSStarParent));
-  engine.run_frames(5);
-  EXPECT_NE(engine.find("RateUs"), nullptr);
-  engine.run_frames(1);
-  EXPECT_EQ(engine.find("RateUs"), nullptr);
+  for (float scale : {0.0f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    PlayerPrefsManager::SetCanShowRateUs(true);
+    auto& prompt = Open("Menu/RateUs", scale);
+    engine.step_frame();
+    ASSERT_FALSE(Shown(prompt.rateUSStarParent));
+    kick::LogCapture log;
+    find_in(prompt.game_object(), "LikeButton")->get_component<kick::Button>()->click();
+    EXPECT_EQ(engine.time().time_scale(), scale);
+    EXPECT_TRUE(log.contains("rating page not configured"));
+    EXPECT_TRUE(Shown(prompt.rateUSStarParent));
+    EXPECT_FALSE(PlayerPrefsManager::GetCanShowRateUsStatus());
+    engine.run_frames(5);
+    EXPECT_NE(engine.find("RateUs"), nullptr);
+    engine.run_frames(1);
+    EXPECT_EQ(engine.find("RateUs"), nullptr);
+  }
 }
 
 TEST_F(ScreenTest, DisLikeOnlyClosesThePrompt) {
-  auto& prompt = Open("Menu/RateUs");
+  auto& prompt = Open("Menu/RateUs", 1);  // over a running screen
   engine.step_frame();
   kick::Ref<kick::GameObject> stars = prompt.rateUSStarParent;
   find_in(prompt.game_object(), "DisLikeButton")->get_component<kick::Button>()->click();
   EXPECT_EQ(engine.time().time_scale(), 1.0f);
   EXPECT_EQ(sounds("DefaultButtonSfx"), 1);
   EXPECT_FALSE(stars->active_self());
+  EXPECT_FALSE(PlayerPrefsManager::GetCanShowRateUsStatus());
   engine.step_frame();
   EXPECT_EQ(engine.find("RateUs"), nullptr);
   EXPECT_TRUE(ads.empty());

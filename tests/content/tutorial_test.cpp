@@ -5,6 +5,7 @@
 #include "input/input_controls.h"
 #include "input/simple_joystick.h"
 #include "platform/animation/tween.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
@@ -68,7 +69,13 @@ TEST_F(TutorialTest, FirstMatchShowsThePassInstructionFromTheFirstFrame) {
   TutorialManager& t = *TutorialManager::instance;
   ASSERT_EQ(t.Instructions.size(), 3u);
   EXPECT_EQ(Visible(t), (std::vector<bool>{true, false, false}));
-  engine.step_frame();
+  // Shown, not only active, through the second before the whistle (no HUD yet).
+  auto* group = t.game_object().get_component<kick::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  for (int frame = 1; frame < 60; ++frame) {
+    engine.step_frame();
+    ASSERT_EQ(group->alpha, 1.0f) << "frame " << frame;
+  }
   EXPECT_EQ(t.next, 0);
   EXPECT_EQ(Visible(t), (std::vector<bool>{true, false, false}));
 }

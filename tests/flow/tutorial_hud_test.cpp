@@ -12,6 +12,7 @@
 #include "platform/core/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/text.h"
 #include "progress/constants.h"
@@ -83,18 +84,45 @@ TEST_F(TutorialFollowsTheHud, EachButtonAdvancesTheTutorialOnlyAtItsOwnStep) {
 
 // Over the pause screen, the result or the wait for the whistle the HUD is hidden, and the
 // tutorial pointing at its controls is hidden with it.
-TEST_F(TutorialFollowsTheHud, ItIsOnScreenOnlyWhileTheHudIs) {
+// On screen from the start, the HUD shown or not; it gives way while the time is held (a
+// screen over the match) and while a message says something in the place they share.
+// The message panel, as far as the tutorial sees it: something said or not.
+class Board final : public kick::MessageBoard {
+ public:
+  void show_line(const std::string& text, float, float) override { said = !text.empty(); }
+  void take_down() override { said = false; }
+  bool saying() const override { return said; }
+  bool said = false;
+};
+
+// On screen from the start, the HUD shown or not; it gives way while the time is held (a
+// screen over the match) and while a message says something in the place they share.
+TEST_F(TutorialFollowsTheHud, ItGivesWayToScreensOverTheMatchAndToMessages) {
+  Board board;
+  kick::Messages::of(engine).set_board(board);
   TutorialManager& tutorial = make_tutorial(engine);
   auto& group = tutorial.game_object().add_component<kick::CanvasGroup>();
+  hud->set_active(false);  // the whistle's wait
   engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f);
-  hud->set_active(false);
+  kick::Messages::of(engine).show("", 0.1f, 0.1f);  // the match's start: nothing said
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 1.0f);
+  hud->set_active(true);
+  engine.time().set_time_scale(0);
   engine.step_frame();
   EXPECT_EQ(group.alpha, 0.0f);
-  EXPECT_EQ(tutorial.next, 0);  // hidden, not moved on
-  hud->set_active(true);
+  engine.time().set_time_scale(1);
   engine.step_frame();
   EXPECT_EQ(group.alpha, 1.0f);
+  kick::Messages::of(engine).show("GOAL !", 1, 1);
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 0.0f);
+  kick::Messages::of(engine).dismiss();
+  engine.step_frame();
+  EXPECT_EQ(group.alpha, 1.0f) << "back once the message has gone";
+  EXPECT_EQ(tutorial.next, 0);  // hidden, not moved on
+  kick::Messages::of(engine).clear_board(board);
 }
 
 TEST_F(TutorialFollowsTheHud, ThePassShootPassSequenceCompletesTheTutorial) {

@@ -159,6 +159,54 @@ TEST(PlayerIntent, EveryControlReachesTheSameIntent) {
   }
 }
 
+// What is pressed or held during a pause stays the pause screen's: the match reads nothing
+// while the time is held, and a key or the steering held through the resume counts only
+// from when it has been let go; the on-screen buttons, hidden under the pause, are fresh.
+TEST(PauseGate, InputDuringAPauseNeverReachesTheMatch) {
+  struct Step {
+    const char* what;
+    bool paused;
+    bool space, ctrl;  // held this frame
+    float steer;       // the horizontal axis
+    bool relay_pass;
+    PlayerIntent expected;
+  } steps[] = {
+      {"playing: space passes", false, true, false, 0, false, {0, 0, true, false, false}},
+      {"paused with space still down", true, true, false, 0, false, {}},
+      {"a pass pressed on the pause screen", true, true, true, 1, false, {}},
+      {"resumed, still held", false, true, true, 1, false, {}},
+      {"ctrl let go after the resume shoots nothing", false, true, false, 1, false, {}},
+      {"the Pass button is fresh", false, true, false, 1, true, {0, 0, true, false, false}},
+      {"space let go", false, false, false, 1, false, {}},
+      {"the steering let go", false, false, false, 0, false, {}},
+      {"space pressed anew", false, true, false, 0, false, {0, 0, true, false, false}},
+      {"the steering anew", false, false, false, 0.5f, false, {0.5f, 0, false, false, false}},
+      {"ctrl held anew charges", false, false, true, 0, false, {0, 0, false, true, false}},
+  };
+  Globals globals;
+  kick::Engine engine;
+  VirtualInput::Bind(engine);
+  kick::Input& in = engine.input();
+  PauseGate gate;
+  double now = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    in.begin_frame(now += 1.0 / 60);
+    auto hold = [&](kick::Key k, bool down) {
+      if (down && !in.key(k)) in.press(k);
+      if (!down && in.key(k)) in.release(k);
+    };
+    hold(kick::Key::Space, s.space);
+    hold(kick::Key::LeftControl, s.ctrl);
+    in.set_axis("Horizontal", s.steer);
+    const PlayerIntent got = gate.Read(in, {s.relay_pass, false, false}, false, s.paused);
+    EXPECT_FLOAT_EQ(got.horizontal, s.expected.horizontal);
+    EXPECT_EQ(got.pass, s.expected.pass);
+    EXPECT_EQ(got.shoot_charging, s.expected.shoot_charging);
+    EXPECT_EQ(got.shoot, s.expected.shoot);
+  }
+}
+
 }  // namespace
 }  // namespace input_test
 

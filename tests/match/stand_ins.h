@@ -58,6 +58,7 @@ class MessageLog final : public kick::MessageBoard {
     engine_.events().emit("message", {{"text", text}});
   }
   void take_down() override {}
+  bool saying() const override { return false; }
 
  private:
   kick::Engine& engine_;

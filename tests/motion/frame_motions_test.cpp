@@ -7,6 +7,7 @@
 #include "motion/flare_rotater.h"
 #include "motion/space_mover.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/render_data.h"
 
 namespace game {
@@ -60,10 +61,22 @@ TEST(SpaceMover, ScrollsItsOwnTextureSideways) {
   EXPECT_EQ(other.material->texture_offset, kick::Vec2(0.1f, 0.25f));
 }
 
-TEST(SpaceMover, WithoutARendererItDoesNothing) {
-  kick::Engine engine;
-  engine.create_object("bare").add_component<spaceMover>().speed = 1;
-  engine.run_frames(3);
+// An exception in a frame step is caught and logged, so "nothing happened" shows in the log.
+TEST(SpaceMover, WithoutARendererOrItsMaterialItLeavesTheObjectAlone) {
+  for (bool with_renderer : {false, true}) {
+    SCOPED_TRACE(with_renderer ? "a renderer without a material" : "no renderer");
+    kick::Engine engine;
+    kick::LogCapture log;
+    auto& obj = engine.create_object("bare");
+    kick::MeshRenderer* renderer =
+        with_renderer ? &obj.add_component<kick::MeshRenderer>() : nullptr;
+    auto& mover = obj.add_component<spaceMover>();
+    mover.speed = 1;
+    engine.run_frames(3);
+    EXPECT_EQ(mover.myRenderer.get(), renderer);
+    if (renderer) EXPECT_EQ(renderer->material, nullptr) << "no material is made for it";
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  }
 }
 
 }  // namespace

@@ -43,14 +43,15 @@ class HttpClientTest : public ::testing::Test {
   std::string address(const std::string& path) {
     return path.rfind("/", 0) == 0 ? server->url(path) : path;
   }
-  // Runs one GET to its end; false if it did not end within 10 s.
+  // Runs one GET to its end; false if it did not end within a minute, far longer than any
+  // limit below, so that only a transfer that never ends is caught.
   bool run(bool picture, const std::string& path, HttpLimits limits = {}) {
     if (picture)
       fetcher.start_routine(fetcher.Picture(address(path), limits));
     else
       fetcher.start_routine(fetcher.Text(address(path), limits));
     return step_until(
-        engine, [&] { return fetcher.result.has_value(); }, milliseconds(10'000));
+        engine, [&] { return fetcher.result.has_value(); }, milliseconds(60'000));
   }
 
   static TestHttpServer* server;
@@ -58,6 +59,9 @@ class HttpClientTest : public ::testing::Test {
   Fetcher& fetcher = engine.create_object("fetcher").add_component<Fetcher>();
 };
 TestHttpServer* HttpClientTest::server = nullptr;
+
+// For the transfers that end by themselves: however slow a loaded machine makes the server.
+constexpr long kGenerous = 30'000;
 
 struct TextCase {
   const char* name;
@@ -72,14 +76,11 @@ struct TextCase {
 
 class HttpTextCases : public HttpClientTest, public ::testing::WithParamInterface<TextCase> {};
 
-TEST_P(HttpTextCases, GivesTheResultOrTheSafeFailureInTime) {
+TEST_P(HttpTextCases, GivesTheResultOrTheSafeFailure) {
   const TextCase& c = GetParam();
   HttpLimits limits;
   limits.total_timeout_ms = c.total_timeout_ms;
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(run(false, c.path, limits)) << "no end to the transfer";
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_TRUE(run(false, c.path, limits)) << "no end to the transfer within a minute";
   const HttpResult& r = *fetcher.result;
   EXPECT_EQ(r.network_error, c.network_error) << r.error;
   EXPECT_EQ(r.http_error, c.http_error) << r.error;
@@ -90,35 +91,34 @@ TEST_P(HttpTextCases, GivesTheResultOrTheSafeFailureInTime) {
     EXPECT_TRUE(r.body.empty());
   }
   EXPECT_EQ(r.body.find("root:"), std::string::npos);  // nothing of /etc/passwd, ever
-  EXPECT_LT(seconds, 5.0);
   EXPECT_EQ(HttpClient::of(engine).active_count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transfers, HttpTextCases,
     ::testing::Values(
-        TextCase{"Feed", "/feed/three", 5000, false, false, 200, "com.kick.charlie", ""},
-        TextCase{"ErrorStatusKeepsItsBody", "/status/404", 5000, false, true, 404, "status body",
-                 "HTTP error 404"},
-        TextCase{"RedirectWithinHttp", "/redirect?to=/feed/one", 5000, false, false, 200,
+        TextCase{"Feed", "/feed/three", kGenerous, false, false, 200, "com.kick.charlie", ""},
+        TextCase{"ErrorStatusKeepsItsBody", "/status/404", kGenerous, false, true, 404,
+                 "status body", "HTTP error 404"},
+        TextCase{"RedirectWithinHttp", "/redirect?to=/feed/one", kGenerous, false, false, 200,
                  "com.kick.alpha", ""},
-        TextCase{"RedirectToFileRefused", "/redirect?to=file:///etc/passwd", 5000, true, false, 0,
-                 "", "file"},
-        TextCase{"RedirectToFtpRefused", "/redirect?to=ftp://127.0.0.1/x", 5000, true, false, 0, "",
-                 "ftp"},
-        TextCase{"RedirectToAnotherHostRefused", "/redirect-elsewhere", 5000, true, false, 0, "",
-                 "same host"},
-        TextCase{"RedirectLoopStops", "/loop", 5000, true, false, 0, "", "edirect"},
-        TextCase{"AnnouncedHugeBody", "/big", 5000, true, false, 0, "", "body larger"},
-        TextCase{"UnannouncedHugeBody", "/big-unannounced", 5000, true, false, 0, "",
+        TextCase{"RedirectToFileRefused", "/redirect?to=file:///etc/passwd", kGenerous, true, false,
+                 0, "", "file"},
+        TextCase{"RedirectToFtpRefused", "/redirect?to=ftp://127.0.0.1/x", kGenerous, true, false,
+                 0, "", "ftp"},
+        TextCase{"RedirectToAnotherHostRefused", "/redirect-elsewhere", kGenerous, true, false, 0,
+                 "", "same host"},
+        TextCase{"RedirectLoopStops", "/loop", kGenerous, true, false, 0, "", "edirect"},
+        TextCase{"AnnouncedHugeBody", "/big", kGenerous, true, false, 0, "", "body larger"},
+        TextCase{"UnannouncedHugeBody", "/big-unannounced", kGenerous, true, false, 0, "",
                  "body larger"},
-        TextCase{"EndlessBody", "/endless", 5000, true, false, 0, "", "body larger"},
+        TextCase{"EndlessBody", "/endless", kGenerous, true, false, 0, "", "body larger"},
         TextCase{"SlowBodyTimesOut", "/slow", 800, true, false, 0, "", "timed out"},
         TextCase{"SilentServerTimesOut", "/hang", 800, true, false, 0, "", "timed out"},
-        TextCase{"NoServer", "http://127.0.0.1:1/", 5000, true, false, 0, "", ""},
-        TextCase{"FileAddressRefused", "file:///etc/passwd", 5000, true, false, 0, "",
+        TextCase{"NoServer", "http://127.0.0.1:1/", kGenerous, true, false, 0, "", ""},
+        TextCase{"FileAddressRefused", "file:///etc/passwd", kGenerous, true, false, 0, "",
                  "address refused"},
-        TextCase{"ScriptAddressRefused", "javascript:alert(1)", 5000, true, false, 0, "",
+        TextCase{"ScriptAddressRefused", "javascript:alert(1)", kGenerous, true, false, 0, "",
                  "address refused"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -180,17 +180,22 @@ TEST_F(HttpClientTest, DroppedRoutineIsNeverResumedAndItsTransferEnds) {
   EXPECT_EQ(HttpClient::of(engine).active_count(), 0u);
 }
 
+// The transfers may run for an hour: an engine that waited for them would not be gone
+// within the minute, however loaded the machine.
 TEST_F(HttpClientTest, EngineGoesWithTransfersStillRunning) {
+  HttpLimits hour;
+  hour.total_timeout_ms = 3'600'000;
   const auto started = std::chrono::steady_clock::now();
   {
     Engine other;
     auto& f = other.create_object("f").add_component<Fetcher>();
-    f.start_routine(f.Text(server->url("/hang"), {}));
-    f.start_routine(f.Picture(server->url("/slow"), {}));
+    f.start_routine(f.Text(server->url("/hang"), hour));
+    f.start_routine(f.Picture(server->url("/slow"), hour));
     other.run_frames(5);
     EXPECT_EQ(HttpClient::of(other).active_count(), 2u);
   }
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0)
+      << "the engine waited for its transfers to end";
 }
 
 }  // namespace

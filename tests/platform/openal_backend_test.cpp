@@ -4,24 +4,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fresh_process.h"
+#include "support/wait_for.h"
 #include "support/web_skip.h"
 
 namespace kick {
 namespace {
-
-using namespace std::chrono_literals;
 
 std::vector<int16_t> tone(double seconds, double hz = 440) {
   std::vector<int16_t> pcm(static_cast<size_t>(seconds * 44100));
@@ -41,7 +38,8 @@ int source_int(unsigned voice, ALenum what) {
   return v;
 }
 
-// The device mixes in real time, so clips end by the clock, not by frames.
+// The device mixes in real time, so clips end by its clock, not by frames: tests wait for
+// the device, however long a loaded machine makes it take.
 class OpenAL : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 1); }
@@ -55,9 +53,15 @@ class OpenAL : public ::testing::Test {
     long_clip = b->create_clip(tone(2.0), 1, 44100);
   }
 
-  // Long enough for a 50 ms clip to finish on the device, then a frame's reclaim.
-  void let_short_clips_end() {
-    std::this_thread::sleep_for(250ms);
+  // Waits until the device has played every voice of `s` to its end, then lets a frame
+  // reclaim them.
+  void let_clips_end(SourceId s) {
+    const std::vector<unsigned> voices = b->voices_of(s);
+    ASSERT_TRUE(wait_for([&] {
+      for (unsigned v : voices)
+        if (source_int(v, AL_SOURCE_STATE) == AL_PLAYING) return false;
+      return true;
+    })) << "waited 30 s for the device to play the clips to their end";
     b->tick(0);
   }
 
@@ -74,7 +78,7 @@ TEST_F(OpenAL, OneShotsOverlapOnVoicesOfTheirOwnAndHandThemBackWhenDone) {
   EXPECT_TRUE(b->is_playing(s));
   for (unsigned v : b->voices_of(s)) EXPECT_EQ(source_int(v, AL_SOURCE_STATE), AL_PLAYING);
 
-  let_short_clips_end();
+  let_clips_end(s);
   EXPECT_FALSE(b->is_playing(s));
   EXPECT_TRUE(b->voices_of(s).empty());
   EXPECT_EQ(b->voices_busy(), 0u);
@@ -119,10 +123,20 @@ TEST_F(OpenAL, ALoopingClipOutlastsItsLengthUntilTheLoopIsCleared) {
   b->set_clip(s, shot);
   b->set_loop(s, true);
   b->play(s);
-  let_short_clips_end();
+  // Round the loop: the device's place in the clip goes back to its start (a voice that
+  // stopped instead reads 0 too, and is caught below).
+  const unsigned voice = b->voices_of(s).front();
+  int last = 0;
+  ASSERT_TRUE(wait_for([&] {
+    const int at = source_int(voice, AL_SAMPLE_OFFSET);
+    const bool back = at < last;
+    last = at;
+    return back;
+  })) << "waited 30 s for the device to come to the end of the clip";
+  b->tick(0);
   EXPECT_TRUE(b->is_playing(s));
   b->set_loop(s, false);
-  let_short_clips_end();
+  let_clips_end(s);
   EXPECT_FALSE(b->is_playing(s));
 }
 
@@ -152,7 +166,7 @@ TEST_F(OpenAL, ManyPlaysNeverLeakVoicesOrBuffers) {
   b->play_one_shot(s, sounding, 1.0f);  // released: no new plays
   EXPECT_EQ(b->voices_of(s).size(), 1u);
   EXPECT_EQ(b->clip_count(), held + 1);
-  let_short_clips_end();
+  let_clips_end(s);
   EXPECT_EQ(b->clip_count(), held);
 }
 
@@ -241,9 +255,11 @@ TEST_F(OpenAL, EngineSourcesPlayThroughTheDevice) {
   emitter.play_one_shot(clip);
   EXPECT_EQ(b->voices_busy(), 2u);
   EXPECT_TRUE(emitter.is_playing());
-  std::this_thread::sleep_for(250ms);
-  engine.step_frame();
-  EXPECT_FALSE(emitter.is_playing());
+  // Frames go on while the device plays the clip out; then the emitter is quiet.
+  EXPECT_TRUE(wait_for([&] {
+    engine.step_frame();
+    return !emitter.is_playing();
+  })) << "waited 30 s for the emitter's 50 ms clips to end";
   EXPECT_EQ(b->voices_busy(), 0u);
 
   emitter.play_one_shot(clip);

@@ -50,6 +50,23 @@ class UiNavigation : public UiTest {
   std::map<std::string, Button*> buttons;
 };
 
+// A keys-only button stands over something that takes taps itself: keys reach it as any
+// button, a pointer goes through it to what lies below.
+TEST_F(UiNavigation, AKeysOnlyButtonTakesKeysAndLetsPointersThrough) {
+  recorder("Below", {250, 280, 200, 100});
+  Button* over = add_button("Over", {300, 300});  // between B and E
+  over->keys_only = true;
+  frame([](Input& in) { in.touch_down(0, {350, 330}); });
+  frame([](Input& in) { in.touch_up(0, {350, 330}); });
+  EXPECT_THAT(log, ElementsAre("Below down 0", "Below up 0", "Below click 0"));
+  log.clear();
+  events.focus(&buttons["B"]->game_object());
+  key(Key::Down);
+  EXPECT_EQ(focused(), "Over");
+  key(Key::Enter);
+  EXPECT_THAT(log, ElementsAre("Over click"));
+}
+
 TEST_F(UiNavigation, ArrowsLeadToTheNearestSelectableInTheirDirection) {
   struct Case {
     const char* from;

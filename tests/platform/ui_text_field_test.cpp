@@ -103,6 +103,18 @@ TEST_F(UiInputField, CharacterLimitCountsCharactersNotBytes) {
   EXPECT_TRUE(field->placeholder->enabled());
 }
 
+// Outside input is bounded in bytes too: a character may carry any number of marks.
+TEST_F(UiInputField, TheByteLimitKeepsWholeCharacters) {
+  field->character_limit = 24;
+  field->byte_limit = 10;
+  tap({150, 120});
+  type("e\u0301\u0301\u0301\u0301\u0301\u0301");  // one character of 13 bytes
+  EXPECT_EQ(field->text(), "e\u0301\u0301\u0301\u0301") << "marks beyond the bytes dropped";
+  field->set_text("🇫🇷🇫🇷🇫🇷");
+  EXPECT_EQ(field->text(), "🇫🇷") << "no flag cut in two";
+  EXPECT_EQ(field->length(), 1);
+}
+
 TEST_F(UiInputField, ANonInteractableFieldTakesNoFocus) {
   field->interactable = false;
   tap({150, 120});
@@ -183,6 +195,26 @@ TEST_F(UiInputField, EditingRules) {
        "abcd",
        4},
       {"only spaces are kept as typed", 0, {{S::Type, "   "}}, "   ", 3},
+      // Whole characters as a reader counts them: a letter with a combining accent, a flag
+      // (two code points), a family (five, joined) are one each.
+      {"backspace takes a letter with its combining accent whole",
+       0,
+       {{S::Type, "Nu\u0303"}, {S::Back}},
+       "N",
+       1},
+      {"backspace takes a family whole",
+       0,
+       {{S::Type, "a\U0001F468\u200D\U0001F469\u200D\U0001F467"}, {S::Back}},
+       "a",
+       1},
+      {"the caret steps over a flag", 0, {{S::Type, "x🇫🇷"}, {S::Left}, {S::Type, "y"}}, "xy🇫🇷", 2},
+      {"delete takes a flag whole", 0, {{S::Type, "🇫🇷🇧🇷"}, {S::Home}, {S::Delete}}, "🇧🇷", 0},
+      {"the limit counts flags as one each", 2, {{S::Type, "🇦🇷🇧🇷🇨🇱"}}, "🇦🇷🇧🇷", 16},
+      {"an accent typed on a full field joins its letter",
+       2,
+       {{S::Type, "ab"}, {S::Type, "\u0301"}},
+       "ab\u0301",
+       4},
   };
   tap({150, 120});
   ASSERT_TRUE(field->focused());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 #include <string>
 
 #include "progress/constants.h"
@@ -46,24 +47,31 @@ TEST_P(RecordResultTest, MovesTheCupAndStoresTheScoreUnderTheLevelPlayed) {
   EXPECT_EQ(Constants::totalLevelsInGame, c.mode == 0 ? 0 : 8);
 
   const int commits = store_->commits();
-  RecordResult(c.me, c.op);
+  const RecordedResult recorded = RecordResult(c.me, c.op);
   EXPECT_EQ(store_->commits(), commits + 1) << "a result is one transaction";
+  EXPECT_EQ(recorded.level, c.level < 0 ? 7 : c.level);
+  // NEXT goes where the stored selection went, and only after a win.
+  if (recorded.next_level >= 0)
+    EXPECT_NE(c.rows.find("CurrentLevel" + std::to_string(c.mode) +
+                          "=int:" + std::to_string(recorded.next_level)),
+              std::string::npos);
+  if (c.me <= c.op || c.mode == 0) EXPECT_EQ(recorded.next_level, -1);
   EXPECT_EQ(Constants::CurrentLevel, c.level_after);
   EXPECT_EQ(all_rows(), c.rows);
 }
 
 const ResultCase kResults[] = {
-    {"WinOnNewestLevelOpensTheNext", 1, 3, 3, 2, 1, 3,
-     "CurrentLevel1=int:3 SetLevelScoreOfMyTeam13=int:2 SetLevelScoreOfOpponent13=int:1 "
+    {"WinOnNewestLevelOpensAndSelectsTheNext", 1, 3, 3, 2, 1, 3,
+     "CurrentLevel1=int:4 SetLevelScoreOfMyTeam13=int:2 SetLevelScoreOfOpponent13=int:1 "
      "UnlockLevels1=int:4"},
-    {"WinOnAnEarlierLevelOpensNothing", 1, 4, 1, 3, 0, 1,
-     "CurrentLevel1=int:1 SetLevelScoreOfMyTeam11=int:3 SetLevelScoreOfOpponent11=int:0 "
+    {"WinOnAnEarlierLevelOpensNothingAndSelectsTheNext", 1, 4, 1, 3, 0, 1,
+     "CurrentLevel1=int:2 SetLevelScoreOfMyTeam11=int:3 SetLevelScoreOfOpponent11=int:0 "
      "UnlockLevels1=int:4"},
     {"WinOnTheFinalCompletesTheCup", 1, 7, 7, 1, 0, -1,
      "CurrentLevel1=int:-1 SetLevelScoreOfMyTeam17=int:1 SetLevelScoreOfOpponent17=int:0 "
      "UnlockLevels1=int:8"},
     {"WinOnAnEarlierLevelWithTheFinalOpenCompletesNothing", 1, 7, 2, 4, 2, 2,
-     "CurrentLevel1=int:2 SetLevelScoreOfMyTeam12=int:4 SetLevelScoreOfOpponent12=int:2 "
+     "CurrentLevel1=int:3 SetLevelScoreOfMyTeam12=int:4 SetLevelScoreOfOpponent12=int:2 "
      "UnlockLevels1=int:7"},
     {"LossOnNewestLevel", 1, 3, 3, 0, 2, 3,
      "CurrentLevel1=int:3 SetLevelScoreOfMyTeam13=int:0 SetLevelScoreOfOpponent13=int:2 "
@@ -78,13 +86,16 @@ const ResultCase kResults[] = {
      "CurrentLevel0=int:0 SetLevelScoreOfMyTeam00=int:5 SetLevelScoreOfOpponent00=int:0 "
      "UnlockLevels0=int:0"},
     {"WorldCupWinMovesOnlyTheWorldCup", 2, 0, 0, 1, 0, 0,
-     "CurrentLevel2=int:0 SetLevelScoreOfMyTeam20=int:1 SetLevelScoreOfOpponent20=int:0 "
+     "CurrentLevel2=int:1 SetLevelScoreOfMyTeam20=int:1 SetLevelScoreOfOpponent20=int:0 "
      "UnlockLevels2=int:1"},
     {"WorldCupFinal", 2, 7, 7, 3, 2, -1,
      "CurrentLevel2=int:-1 SetLevelScoreOfMyTeam27=int:3 SetLevelScoreOfOpponent27=int:2 "
      "UnlockLevels2=int:8"},
     {"ReplayingTheFinalOfACompleteCup", 1, 8, 7, 2, 0, 7,
      "CurrentLevel1=int:7 SetLevelScoreOfMyTeam17=int:2 SetLevelScoreOfOpponent17=int:0 "
+     "UnlockLevels1=int:8"},
+    {"ReplayingACompleteCupKeepsTheScoreOnItsFinal", 1, 8, -1, 2, 0, -1,
+     "CurrentLevel1=int:-1 SetLevelScoreOfMyTeam17=int:2 SetLevelScoreOfOpponent17=int:0 "
      "UnlockLevels1=int:8"},
 };
 
@@ -229,6 +240,23 @@ TEST(Progression, ReturningFromAMatchMarksOnlyThatModesScreen) {
     EXPECT_EQ(Constants::scenetoload, 0);
   }
   Constants::reset();
+}
+
+TEST(NationalTeams, EachCupMeetsAllEightCountriesAndEndsOnBrazil) {
+  for (int mode : {kChampionship, kWorldCup}) {
+    std::set<std::string_view> met;
+    for (int level = 0; level < kLevelsPerCup; ++level) {
+      const NationalTeam* team = CupOpponent(mode, level);
+      ASSERT_NE(team, nullptr) << mode << " " << level;
+      met.insert(team->upper);
+    }
+    EXPECT_EQ(met.size(), 8u);
+    EXPECT_EQ(CupOpponent(mode, kLastLevel)->upper, "BRAZIL");
+  }
+  EXPECT_EQ(CupOpponent(kVsMode, 0), nullptr);
+  EXPECT_EQ(CupOpponent(kChampionship, -1), nullptr);
+  EXPECT_EQ(CupOpponent(kWorldCup, 8), nullptr);
+  EXPECT_EQ(ModeName(kWorldCup), "worldcup");
 }
 
 TEST(NationalTeams, NamesMatchExactlyAndFlagsFollowTableOrder) {

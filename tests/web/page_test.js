@@ -118,6 +118,25 @@ async function waitUntil(what, test, timeoutMs) {
   }
 }
 
+// As waitUntil, with a deadline far above need (30 s), and null instead of an exception when
+// it never came: the check after it says what is wrong.
+function waitFor(what, test) {
+  return waitUntil(what, test, 30000).catch((e) => {
+    console.log(e.message);
+    return null;
+  });
+}
+
+// Waits for `n` more of the page's animation frames, each of which steps the game (a frame,
+// or a few when the machine is slow): the game's own time, not the clock's.
+async function frames(page, n) {
+  return page.evaluate((n) => new Promise((done) => {
+    let left = n;
+    const tick = () => (--left <= 0 ? done() : requestAnimationFrame(tick));
+    requestAnimationFrame(tick);
+  }), n);
+}
+
 async function tap(page, name, timeoutMs = 30000) {
   const at = await waitUntil(name, () => find(page, name), timeoutMs);
   await page.touchscreen.tap(at.x, at.y);
@@ -386,8 +405,9 @@ async function main() {
             navigator.serviceWorker.getRegistration().then((r) => !!r)), 30000).catch(() => false),
           "a service worker is registered for offline starts");
     // Another phone's screen (or the window resized): the canvas follows, still 16:9.
+    const canvasHeight = () => page.evaluate(() => document.getElementById("canvas").clientHeight);
     await page.setViewportSize({ width: 915, height: 412 });
-    await page.waitForTimeout(700);
+    await waitFor("the canvas to follow the resized window", async () => Math.abs((await canvasHeight()) - 412) <= 1);
     const resized = await page.evaluate(() => {
       const c = document.getElementById("canvas");
       return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight };
@@ -396,7 +416,8 @@ async function main() {
           resized.w === resized.cw * RATIO,
           `a resized window keeps 16:9 at the pixel ratio (${resized.w}x${resized.h} for ${resized.cw}x${resized.ch})`);
     await page.setViewportSize(VIEWPORT);
-    await page.waitForTimeout(700);
+    await waitFor("the canvas to come back to the window's size",
+                  async () => Math.abs((await canvasHeight()) - VIEWPORT.height) <= 1);
     await shot(page, "01_main_menu.png");
     // Browsers keep sound locked until the first touch, then the game's audio starts.
     const audio = () => page.evaluate(() => {
@@ -407,7 +428,9 @@ async function main() {
 
     // The naming screen opens over the main menu; its field takes the typing.
     await waitUntil("the naming screen", () => screens(log).includes("Menu/StartupTeamName"), 30000);
-    await page.waitForTimeout(800);
+    await waitFor("the naming field to take the page's input",
+                  () => page.evaluate(() => document.activeElement && document.activeElement.tagName === "INPUT"));
+    await frames(page, 48);  // the screen's opening motion, before its buttons are measured
     // A phone's keyboard comes up for the page's hidden input, which the field focuses.
     check(await page.evaluate(() => document.activeElement && document.activeElement.tagName === "INPUT"),
           "the naming field focuses the page's input (a phone's on-screen keyboard opens for it)");
@@ -444,35 +467,38 @@ async function main() {
           `a keyboard's Backspace and letters edit it (after Backspace "${erased}", then "${retyped}")`);
     await shot(page, "02_name_typed.png");
     await tap(page, "OkButton");
-    await page.waitForTimeout(300);
+    await waitFor("the sound to start", async () => (await audio()) === "running");
     const after_touch = await audio();
     // Headless Chromium lets sound start without a touch whatever its flags say, so only
     // the sound running by now is checked (on a phone it waits for this touch).
     check(after_touch === "running",
           `the sound plays after the first touch (before it: ${before_touch}, after: ${after_touch})`);
-    await waitUntil("the name stored", () => log.some((l) => l.includes(TEAM)) || true, 1000);
-    await page.waitForTimeout(800);
+    // OK stores the name, then the naming screen goes.
+    check(await waitFor("the naming screen to close", async () => !(await find(page, "OkButton"))) !== null,
+          "OK closes the naming screen");
     await shot(page, "03_main_menu_named.png");
 
     // A friendly: the main menu's Friendly, then Start on the team screen.
     await checkTapTargets(page, "the main menu");
     await tap(page, "VsMode");
     await waitUntil("the friendly screen", () => screens(log).includes("Menu/VsMode") || find(page, "StartButton"), 30000);
-    await page.waitForTimeout(800);
+    await frames(page, 48);
     await shot(page, "04_friendly.png");
     await checkTapTargets(page, "the friendly's team screen");
     await tap(page, "StartButton");
     await waitUntil("the match scene",
                     () => events(log).some((e) => e.type === "scene" && e.index === 1), 60000);
     await waitUntil("the Pass button", () => find(page, "PassButton"), 60000);
-    await page.waitForTimeout(1500);
+    await frames(page, 90);
     await checkTapTargets(page, "the match");
     const before = await shot(page, "05_kick_off.png");
     const statesBefore = events(log).filter((e) => e.type === "state").length;
 
     // The kick-off waits for the player: a tap on Pass plays it.
     await tap(page, "PassButton");
-    await page.waitForTimeout(1500);
+    await waitFor("the kick-off after the tap",
+                  () => events(log).filter((e) => e.type === "state").slice(statesBefore).some((e) => e.to === "PLAYING"));
+    await frames(page, 60);
     const after = await shot(page, "06_after_pass.png");
     check(!before.equals(after), "the canvas changes after the tap on Pass");
     const played = events(log).filter((e) => e.type === "state").slice(statesBefore);
@@ -502,17 +528,17 @@ async function main() {
     const turnedAt = Date.now();
     await page.setViewportSize({ width: VIEWPORT.height, height: VIEWPORT.width });
     const uprightPause = await waitUntil("the pause screen with the phone upright",
-                                         () => find(page, "ResumeButton"), 10000).catch(() => null);
+                                         () => find(page, "ResumeButton"), 30000).catch(() => null);
     await shot(page, "07_upright.png");
     check(await prompt(), "turning the phone upright shows the prompt to turn it sideways");
-    await page.waitForTimeout(2500);
+    await frames(page, 150);
     await page.setViewportSize(VIEWPORT);
     await settled(page, VIEWPORT);
     check(!(await prompt()) && !!(await find(page, "ResumeButton")),
           "turned back, the prompt goes and the match waits on its pause screen");
     await checkTapTargets(page, "the pause screen");
     await tap(page, "ResumeButton");
-    await waitUntil("the pause screen to close", async () => !(await find(page, "ResumeButton")), 10000);
+    await waitUntil("the pause screen to close", async () => !(await find(page, "ResumeButton")), 30000);
     const clockAfter = await label(page, "Clock");
     const away = (Date.now() - turnedAt) / 1000;
     check(!!uprightPause && Math.abs(seconds(clockAfter) - seconds(clockBefore)) <= 1,
@@ -521,31 +547,31 @@ async function main() {
 
     // The pause button pauses: the pause screen's Resume appears and the match clock holds.
     await tap(page, "PauseButton");
-    const resume = await waitUntil("the pause screen", () => find(page, "ResumeButton"), 10000)
+    const resume = await waitUntil("the pause screen", () => find(page, "ResumeButton"), 30000)
       .catch(() => null);
     check(!!resume, "the pause button opens the pause screen");
-    await page.waitForTimeout(500);
+    await frames(page, 30);
     const pausedAt = clock();
     await shot(page, "07_paused.png");
-    await page.waitForTimeout(2000);
+    await frames(page, 120);
     check(clock() === pausedAt, `the match clock holds while paused (${pausedAt} s)`);
 
     // A hidden tab pauses too: the browser stops a hidden page's frames, so the page tells
     // the game at once.
     await tap(page, "ResumeButton");
-    const resumed = await waitUntil("the pause screen to close", async () => !(await find(page, "ResumeButton")), 10000)
+    const resumed = await waitUntil("the pause screen to close", async () => !(await find(page, "ResumeButton")), 30000)
       .catch(() => false);
     check(resumed, "Resume closes the pause screen");
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    await page.waitForTimeout(500);
+    await frames(page, 30);
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    const hiddenPause = await waitUntil("the pause screen after hiding", () => find(page, "ResumeButton"), 10000)
+    const hiddenPause = await waitUntil("the pause screen after hiding", () => find(page, "ResumeButton"), 30000)
       .catch(() => null);
     check(!!hiddenPause, "hiding the tab pauses the match");
     await shot(page, "08_paused_by_hiding.png");
@@ -565,7 +591,9 @@ async function main() {
     // finish each, which Chromium takes as a flush).
     const second = await visit(context, "second visit (offline)",
                                "?args=--events%20-%20--seed%204%20--unthrottled%20--verbose");
-    await second.page.waitForTimeout(2500);
+    // Long enough for the naming screen, 0.6 s after the main menu, had it been due.
+    await waitFor("the main menu", () => screens(second.log).includes("Menu/MainMenu"));
+    await frames(second.page, 150);
     await shot(second.page, "09_second_visit.png");
     const networkOff = await second.page.evaluate(() =>
       fetch("not-cached.txt").then(() => false, () => true));
@@ -585,21 +613,24 @@ async function main() {
     }, TEAM);
     check(kept, `the team name "${TEAM}" came back from IndexedDB`);
     await tap(second.page, "VsMode");
-    await second.page.waitForTimeout(1500);
+    await waitFor("the friendly screen", () => screens(second.log).includes("Menu/VsMode"));
+    await frames(second.page, 90);
     await shot(second.page, "10_friendly_again.png");
     await tap(second.page, "StartButton");
     await waitUntil("the second match", () => events(second.log).some((e) => e.type === "scene" && e.index === 1), 60000);
     // On a desktop browser a gamepad plays too: its A plays the kick-off, and the on-screen
     // controls hide while it is in use.
     await waitUntil("the Pass button", () => find(second.page, "PassButton"), 60000);
-    await second.page.waitForTimeout(1500);
+    await frames(second.page, 90);
     const statesNow = events(second.log).filter((e) => e.type === "state").length;
     await second.page.evaluate(() => window.connectPad());
-    await second.page.waitForTimeout(300);
+    await frames(second.page, 18);
     await second.page.evaluate(() => window.pressPad(0, true));
-    await second.page.waitForTimeout(200);
+    await frames(second.page, 12);
     await second.page.evaluate(() => window.pressPad(0, false));
-    await second.page.waitForTimeout(1000);
+    await waitFor("the kick-off after the gamepad's A",
+                  () => events(second.log).filter((e) => e.type === "state").slice(statesNow).some((e) => e.to === "PLAYING"));
+    await waitFor("the on-screen controls to hide", async () => !(await find(second.page, "PassButton")));
     const padPlayed = events(second.log).filter((e) => e.type === "state").slice(statesNow);
     check(padPlayed.some((e) => e.to === "PLAYING"),
           `the gamepad's A plays the kick-off (states: ${padPlayed.map((e) => e.to).join(", ") || "none"})`);

@@ -506,6 +506,63 @@ TEST_F(TextTest, TheDisplayFontAndAnUnreadableFontBothDraw) {
   EXPECT_EQ(log.count("/nonexistent/font.ttf"), 1);
 }
 
+// A name label keeps to one line in its box: shrunk first, then cut after a whole character
+// (never inside a flag, a family or a letter with its accent) and ended with an ellipsis.
+TEST_F(TextTest, ANameTooLongForItsLabelIsShrunkThenCutWithAnEllipsis) {
+  auto bebas = std::make_shared<Font>();
+  bebas->file = gl::TextRenderer::kDisplayFontFile;
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  std::string families, flags, accented;
+  for (int i = 0; i < 24; ++i) {
+    families += family;
+    flags += "🇦🇷";
+    accented += "W\u0303";
+  }
+  const struct {
+    const char* what;
+    std::string name;
+    size_t unit;  // bytes of one whole character of it
+  } cases[] = {{"W", std::string(24, 'W'), 1},
+               {"CJK", "東京サッカークラブ東京サッカークラブ東京サッカーク", 3},
+               {"flags", flags, 8},
+               {"families", families, family.size()},
+               {"accents", accented, 3}};
+  constexpr int kSize = 30, kSmallest = 15, kBoxW = 150, kBoxH = 40;
+  auto& label = rect(*root, {5, 30, kBoxW, kBoxH}).add_component<Text>();
+  label.font = bebas;
+  label.font_size = kSize;
+  label.color = kGreen;
+  label.alignment = TextAlignment::MiddleCenter;
+  label.overflow = TextOverflow::Ellipsis;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    label.text = c.name;
+    frame();
+    const auto b = bounds(greenish);
+    EXPECT_GE(b[0], 5);
+    EXPECT_LE(b[2], 5 + kBoxW - 1);
+    EXPECT_GE(b[1], 30);
+    EXPECT_LE(b[3], 30 + kBoxH - 1);
+    EXPECT_GT(b[2] - b[0], kBoxW * 2 / 3) << "the label's width is used";
+    const auto& line =
+        renderer->text().fit_line(bebas->file, kSize, kSmallest, c.name, kBoxW, kBoxH);
+    EXPECT_EQ(line.pixel_size, kSmallest) << "shrunk as far as it goes before a cut";
+    const std::string ellipsis =
+        line.text.size() >= 3 && line.text.substr(line.text.size() - 3) == "..." ? "..." : "\u2026";
+    ASSERT_GT(line.text.size(), ellipsis.size());
+    ASSERT_EQ(line.text.substr(line.text.size() - ellipsis.size()), ellipsis);
+    const std::string kept = line.text.substr(0, line.text.size() - ellipsis.size());
+    EXPECT_EQ(kept.size() % c.unit, 0u) << "cut inside a character";
+    EXPECT_EQ(c.name.compare(0, kept.size(), kept), 0);
+    EXPECT_LE(renderer->text().text_width(bebas->file, kSmallest, line.text), kBoxW + 1);
+  }
+  // A name that fits is drawn whole, at its size.
+  const auto& whole =
+      renderer->text().fit_line(bebas->file, kSize, kSmallest, "Los Tigres", kBoxW, kBoxH);
+  EXPECT_EQ(whole.text, "Los Tigres");
+  EXPECT_EQ(whole.pixel_size, kSize);
+}
+
 TEST_F(TextTest, TextTooBigForItsBoxShrinksAndWhatStillSpillsIsClipped) {
   auto& roomy = rect(*root, {0, 60, 160, 60}).add_component<Text>();
   auto& tight = rect(*root, {20, 10, 60, 30}).add_component<Text>();

@@ -359,6 +359,24 @@ TEST_F(SdlInputTest, GamepadInUseUntilTheNextPressOnTheScreen) {
   EXPECT_FALSE(input_.gamepad_in_use());
 }
 
+// Keys put the on-screen controls away as a controller does, until the next press on the
+// screen; a key's release or the mouse hovering does not bring them back.
+TEST_F(SdlInputTest, KeysOrAControllerPutTheOnScreenControlsAwayUntilTheNextPress) {
+  EXPECT_TRUE(input_.on_screen_controls_wanted());
+  frame({key(SDL_SCANCODE_SPACE, true)});
+  EXPECT_FALSE(input_.on_screen_controls_wanted());
+  frame({key(SDL_SCANCODE_SPACE, false), mouse(SDL_MOUSEMOTION, 5, 5)});
+  EXPECT_FALSE(input_.on_screen_controls_wanted());
+  frame({mouse(SDL_MOUSEBUTTONDOWN, 5, 5)});
+  EXPECT_TRUE(input_.on_screen_controls_wanted());
+  frame({mouse(SDL_MOUSEBUTTONUP, 5, 5), key(SDL_SCANCODE_LEFT, true)});
+  EXPECT_FALSE(input_.on_screen_controls_wanted());
+  frame({finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)});
+  EXPECT_TRUE(input_.on_screen_controls_wanted());
+  frame({pad_button(0, SDL_CONTROLLER_BUTTON_A, true)});
+  EXPECT_FALSE(input_.on_screen_controls_wanted());
+}
+
 TEST_F(SdlInputTest, LosingFocusLetsGoOfEverything) {
   frame({key(SDL_SCANCODE_SPACE, true), key(SDL_SCANCODE_RIGHT, true),
          mouse(SDL_MOUSEBUTTONDOWN, 10, 10)});

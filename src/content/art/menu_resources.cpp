@@ -129,17 +129,41 @@ void register_menu_resources(kick::Engine& engine) {
       return Color{1, 1, 1, edge ? 1.0f : 0.0f};
     });
   });
+  sprite(kCard, [] {
+    // Deep blue, a little lighter toward the top.
+    return Paint(8, 64, [](int, int y) {
+      return Mix({0.07f, 0.16f, 0.36f}, {0.12f, 0.25f, 0.5f}, y / 63.0f);
+    });
+  });
+  engine.resources().provide(kFlare, [](std::string_view) {
+    // Eight soft rays round a bright core, fading to nothing at the edge.
+    return Paint(64, 64, [](int x, int y) {
+      const float dx = x + 0.5f - 32, dy = y + 0.5f - 32;
+      const float r = std::hypot(dx, dy) / 32, a = std::atan2(dy, dx);
+      const float rays = std::pow(std::abs(std::cos(a * 4)), 24.0f) * std::max(0.0f, 1 - r);
+      const float core = std::exp(-r * r * 18);
+      return Color{1, 0.97f, 0.88f, std::clamp(rays * 0.8f + core, 0.0f, 1.0f)};
+    });
+  });
+  engine.resources().provide(kBoards, [](std::string_view) {
+    // Lit panels, a gold one and a blue one, with dark gaps between: it scrolls sideways.
+    return Paint(64, 8, [](int x, int y) {
+      const bool gap = x % 32 < 2 || y == 0 || y == 7;
+      const Color lit = x < 32 ? Color{1.0f, 0.78f, 0.18f} : Color{0.25f, 0.55f, 1.0f};
+      return gap ? Color{0.05f, 0.06f, 0.1f} : Mix(lit, {1, 1, 1}, (x % 8 < 4) ? 0.25f : 0.0f);
+    });
+  });
   engine.resources().provide(kBackdrop, [](std::string_view) {
     // Night over a floodlit ground: deep blue into the pitch's green, a row of lights.
-    return Paint(256, 144, [](int x, int y) {
+    return Paint(kBackdropWidth, kBackdropHeight, [](int x, int y) {
       float v = y / 143.0f;
       Color sky = Mix({0.02f, 0.06f, 0.16f}, {0.05f, 0.14f, 0.3f}, v);
       Color grass = Mix({0.08f, 0.3f, 0.12f}, {0.12f, 0.4f, 0.16f}, (x / 32) % 2 ? 0.0f : 1.0f);
       Color c = y < 40 ? Mix(grass, {0.02f, 0.08f, 0.04f}, (40 - y) / 60.0f) : sky;
       if (y >= 40 && y < 46) c = {0.1f, 0.12f, 0.2f};  // the stand's edge
       float glow = 0;
-      for (int lamp = 24; lamp < 256; lamp += 52)
-        glow += std::exp(-(std::pow(x - lamp, 2.0f) + std::pow(y - 120, 2.0f)) / 40.0f);
+      for (int lamp = kLampFirstX; lamp < kBackdropWidth; lamp += kLampStep)
+        glow += std::exp(-(std::pow(x - lamp, 2.0f) + std::pow(y - kLampY, 2.0f)) / 40.0f);
       c = Mix(c, {1, 0.95f, 0.8f}, std::min(glow, 1.0f) * 0.9f);
       return Shade(c, Grain(x, y));
     });

@@ -15,6 +15,7 @@
 #include "flow/crowd_ambience.h"
 #include "flow/game_manager.h"
 #include "flow/goal_replay.h"
+#include "flow/match_report.h"
 #include "flow/play_recorder.h"
 #include "input/input_controls.h"
 #include "input/joystick.h"
@@ -49,6 +50,12 @@
 namespace game {
 
 namespace {
+
+// The name on a player's shirt; a keeper has none.
+std::string ShirtName(const kick::GameObject& person) {
+  const auto* p = person.get_component<Player_Script>();
+  return p ? p->Name : std::string();
+}
 
 using namespace match_scene;
 using kick::GameObject;
@@ -644,7 +651,9 @@ class MatchBuilder {
     Picture(top, match_resources::kPanelSprite, {0, 0, 0, 0.45f}).raycast_target = false;
     GameObject& my_team = Object("MyTeam", Vec3(0), &top);
     Rect(my_team, {0.5f, 0.5f}, {-245, 0}, {230, 56});
+    // Names keep to their box: shrunk, then cut with an ellipsis.
     auto& my_team_text = Label(my_team, "", 38, TextAlignment::MiddleRight);
+    my_team_text.overflow = kick::TextOverflow::Ellipsis;
     GameObject& my_icon = Object("MyTeamIcon", Vec3(0), &top);
     Rect(my_icon, {0.5f, 0.5f}, {-98, 0}, {60, 40});
     auto& my_icon_image = Picture(my_icon, nullptr, {1, 1, 1, 1});
@@ -660,6 +669,7 @@ class MatchBuilder {
     GameObject& op_team = Object("OpponentTeam", Vec3(0), &top);
     Rect(op_team, {0.5f, 0.5f}, {245, 0}, {230, 56});
     auto& op_team_text = Label(op_team, "", 38, TextAlignment::MiddleLeft);
+    op_team_text.overflow = kick::TextOverflow::Ellipsis;
 
     GameObject& clock_panel = Object("ClockPanel", Vec3(0), &hud);
     Rect(clock_panel, {0.5f, 1}, {0, -104}, {140, 44});
@@ -758,10 +768,10 @@ class MatchBuilder {
     replay.referee = referee_;
     replay.recorder = &recorder;
     replay.goalLine = kHalfLength;
-    replay.nameOf = [](const GameObject& person) {
-      const auto* p = person.get_component<Player_Script>();
-      return p ? p->Name : std::string();
-    };
+    replay.nameOf = ShirtName;
+    auto& report = Object("MatchReport", Vec3(0)).add_component<MatchReport>();
+    report.referee = referee_;
+    report.nameOf = ShirtName;
     GameObject& eye = Object("ReplayCamera", Vec3(0));
     auto& cam = eye.add_component<kick::Camera>();
     cam.field_of_view = 40;

@@ -19,6 +19,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "progress/progression.h"
 
 namespace game {
 
@@ -46,7 +47,16 @@ std::function<void()> Bind(SubMenuHandler& handler, void (SubMenuHandler::*actio
   };
 }
 
-// Both teams' flags and names across the panel, "VS" between them.
+// A team's name: one line, shrunk and then cut with an ellipsis to fit its box.
+kick::Text& NameLabel(kick::Engine& e, GameObject& o, int size,
+                      kick::TextAlignment alignment = kick::TextAlignment::MiddleCenter) {
+  kick::Text& text = Label(e, o, "", size, kWhite);
+  text.overflow = kick::TextOverflow::Ellipsis;
+  text.alignment = alignment;
+  return text;
+}
+
+// Both teams' flags and names across the panel, the score between them.
 void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float y) {
   auto& row = Child(e, "Teams", panel);
   Place(row, {0.5f, 1.0f}, {0, y}, {680, 110});
@@ -56,18 +66,18 @@ void TeamsRow(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float
   handler.MyTeamIcon = &Fill(my_icon, kWhite);
   auto& my_name = Child(e, "MyTeam", row);
   Place(my_name, {0.0f, 0.5f}, {140, -44}, {280, 40});
-  handler.MyTeam = &Label(e, my_name, "", 38, kWhite);
+  handler.MyTeam = &NameLabel(e, my_name, 38);
 
-  auto& vs = Child(e, "Vs", row);
-  Place(vs, kCentre, {0, 0}, {100, 60});
-  Label(e, vs, "VS", 48, kGold);
+  auto& score = Child(e, "Score", row);
+  Place(score, kCentre, {0, 8}, {220, 80});
+  handler.Score = &Label(e, score, "0 - 0", 72, kGold);
 
   auto& op_icon = Child(e, "OpponentTeamIcon", row);
   Place(op_icon, {1.0f, 0.5f}, {-70, 12}, {96, 64});
   handler.OpponentTeamIcon = &Fill(op_icon, kWhite);
   auto& op_name = Child(e, "OpponentTeam", row);
   Place(op_name, {1.0f, 0.5f}, {-140, -44}, {280, 40});
-  handler.OpponentTeam = &Label(e, op_name, "", 38, kWhite);
+  handler.OpponentTeam = &NameLabel(e, op_name, 38);
 }
 
 // The promoted-game button: an icon in the panel's corner, hidden until there is a game.
@@ -82,33 +92,57 @@ void PromotedGameButton(kick::Engine& e, GameObject& panel, SubMenuHandler& hand
   handler.iconAdsButton = &o;
 }
 
+// Each side's scorers under its name, in the order the goals came.
+void GoalsColumns(kick::Engine& e, GameObject& panel, SubMenuHandler& handler, float y) {
+  auto& goals = Child(e, "Goals", panel);
+  Place(goals, {0.5f, 1.0f}, {0, y}, {760, 130});
+  auto& mine = Child(e, "MyGoals", goals);
+  Place(mine, {0.0f, 0.5f}, {180, 0}, {340, 130});
+  handler.MyGoals = &Label(e, mine, "", 30, kWhite);
+  handler.MyGoals->alignment = kick::TextAlignment::UpperCenter;
+  auto& theirs = Child(e, "OpponentGoals", goals);
+  Place(theirs, {1.0f, 0.5f}, {-180, 0}, {340, 130});
+  handler.OpponentGoals = &Label(e, theirs, "", 30, kWhite);
+  handler.OpponentGoals->alignment = kick::TextAlignment::UpperCenter;
+}
+
 GameObject& BuildLevelClear(kick::Engine& e) {
   auto& root = MakeCanvas(e, "LevelClearMenu", kMatchScreenOrder);
   root.set_tag("LevelClearMenu");
   auto& handler = root.add_component<SubMenuHandler>();
+  for (const progression::NationalTeam& team : progression::kNationalTeams)
+    handler.CountryList.push_back(
+        e.resources().load<kick::Sprite>(match_resources::FlagPath(team.upper)));
   Backdrop(e, root);
-  auto& panel = Panel(e, root, {780, 580});
-  Title(e, panel, "FULL TIME", -60);
-  TeamsRow(e, panel, handler, -170);
+  // No taller than a phone's canvas (640 units at 915 × 412).
+  auto& panel = Panel(e, root, {900, 636});
+  Title(e, panel, "FULL TIME", -56);
+  TeamsRow(e, panel, handler, -158);
+  GoalsColumns(e, panel, handler, -290);
 
   auto& winner = Child(e, "Winner", panel);
-  Place(winner, kCentre, {0, -10}, {150, 100});
+  Place(winner, {0.5f, 0.0f}, {-70, 186}, {96, 64});
   handler.Winner = &Fill(winner, kWhite);
   auto& winner_label = Child(e, "Label", winner);
-  Place(winner_label, {0.5f, 0.0f}, {0, -30}, {300, 44});
-  Label(e, winner_label, "WINNER", 40, kGold);
+  Place(winner_label, {1.0f, 0.5f}, {100, 0}, {180, 60});
+  Label(e, winner_label, "WINNER", 52, kGold);
   winner.set_active(false);
 
   auto& draw = Child(e, "Draw", panel);
-  Place(draw, kCentre, {0, -10}, {360, 100});
-  Label(e, draw, "DRAW", 80, kGold);
+  Place(draw, {0.5f, 0.0f}, {0, 186}, {360, 80});
+  Label(e, draw, "DRAW", 72, kGold);
   draw.set_active(false);
   handler.Draw = &draw;
 
-  MakeButton(e, panel, "MainMenuButton", "MAIN MENU", {0.5f, 0.0f}, {-170, 80},
-             Bind(handler, &SubMenuHandler::MainMenuButton));
-  MakeButton(e, panel, "RestartButton", "REPLAY", {0.5f, 0.0f}, {170, 80},
-             Bind(handler, &SubMenuHandler::RestartButton));
+  constexpr Vec2 kThird{250, 76};
+  MakeButton(e, panel, "MainMenuButton", "MAIN MENU", {0.5f, 0.0f}, {-280, 74},
+             Bind(handler, &SubMenuHandler::MainMenuButton), kThird);
+  MakeButton(e, panel, "RestartButton", "REPLAY", {0.5f, 0.0f}, {0, 74},
+             Bind(handler, &SubMenuHandler::RestartButton), kThird);
+  auto& next = MakeButton(e, panel, "NextButton", "NEXT", {0.5f, 0.0f}, {280, 74},
+                          Bind(handler, &SubMenuHandler::NextButton), kThird);
+  next.default_focus = true;
+  handler.nextButton = &next.game_object();
   PromotedGameButton(e, panel, handler);
   return root;
 }
@@ -136,9 +170,15 @@ GameObject& BuildPause(kick::Engine& e) {
   auto& panel = Panel(e, root, {700, 620});
   Title(e, panel, "PAUSED", -60);
   TeamsRow(e, panel, handler, -170);
-  MakeButton(e, panel, "ResumeButton", "RESUME", kCentre, {0, -40},
+  auto& clock = Child(e, "Clock", panel);
+  Place(clock, {0.5f, 1.0f}, {0, -246}, {160, 44});
+  Fill(clock, {0, 0, 0, 0.35f});
+  auto& clock_text = Child(e, "Text", clock);
+  Stretch(clock_text);
+  handler.Clock = &Label(e, clock_text, "", 36, kWhite);
+  MakeButton(e, panel, "ResumeButton", "RESUME", kCentre, {0, -60},
              Bind(handler, &SubMenuHandler::ResumeButton));
-  MakeButton(e, panel, "RestartButton", "RESTART", kCentre, {0, -140},
+  MakeButton(e, panel, "RestartButton", "RESTART", kCentre, {0, -150},
              Bind(handler, &SubMenuHandler::RestartButton));
   MakeButton(e, panel, "MainMenuButton", "MAIN MENU", kCentre, {0, -240},
              Bind(handler, &SubMenuHandler::MainMenuButton));
@@ -297,9 +337,16 @@ kick::GameObject& BuildGoalReplayScreen(kick::Engine& e, GoalReplay& replay) {
   auto& scorer = Child(e, "Scorer", banner);
   Place(scorer, {0.5f, 1.0f}, {0, -38}, {720, 64});
   replay.scorerText = &Label(e, scorer, "", 60, kGold);
+  replay.scorerText->overflow = kick::TextOverflow::Ellipsis;  // a keeper's goal names the team
   auto& score = Child(e, "Score", banner);
-  Place(score, {0.5f, 0.0f}, {0, 30}, {720, 44});
+  Place(score, {0.5f, 0.0f}, {0, 30}, {120, 44});
   replay.scoreText = &Label(e, score, "", 36, kWhite);
+  auto& mine = Child(e, "MyTeam", banner);
+  Place(mine, {0.5f, 0.0f}, {-205, 30}, {290, 44});
+  replay.myTeamText = &NameLabel(e, mine, 36, kick::TextAlignment::MiddleRight);
+  auto& theirs = Child(e, "OpponentTeam", banner);
+  Place(theirs, {0.5f, 0.0f}, {205, 30}, {290, 44});
+  replay.opponentText = &NameLabel(e, theirs, 36, kick::TextAlignment::MiddleLeft);
 
   auto& skip = Child(e, "Skip", root);
   Place(skip, {1.0f, 0.0f}, {-170, 22}, {320, 40});

@@ -11,6 +11,7 @@
 #include "content/art/menu_resources.h"
 #include "content/art/meshes.h"
 #include "content/screens/ui_kit.h"
+#include "menus/cards_in_view.h"
 #include "menus/kit_choice_screen.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_handler.h"
@@ -21,6 +22,10 @@
 #include "menus/team_choice.h"
 #include "menus/toast.h"
 #include "menus/vs_mode.h"
+#include "motion/button_animation.h"
+#include "motion/rotate.h"
+#include "motion/tween_move_to.h"
+#include "motion/tween_scale.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/box_collider_2d.h"
@@ -57,7 +62,9 @@ constexpr int kPromptOrder = 30;
 constexpr int kQuitOrder = 50;
 
 constexpr Color kCard{0.09f, 0.2f, 0.42f, 0.96f};
-constexpr Color kCardLocked{0.45f, 0.45f, 0.5f, 0.96f};
+// The mode cards' face is a picture in the card's colours; locked, it is drawn darker.
+constexpr Color kModeCardOpen{1, 1, 1, 1};
+constexpr Color kModeCardLocked{0.5f, 0.5f, 0.55f, 1};
 constexpr Color kBarBack{0, 0, 0, 0.45f};
 constexpr Color kSoft{0.75f, 0.82f, 0.95f, 1};
 
@@ -68,6 +75,13 @@ std::function<void()> Bind(C& component, void (C::*action)(A...), A... args) {
   return [c, action, args...] {
     if (C* live = c.get()) (live->*action)(args...);
   };
+}
+
+// The button that leads on breathes: a little larger, back to its size, and again.
+void Breathe(kick::Button& button) {
+  auto& breath = button.game_object().add_component<ButtonAnimation>();
+  breath.x = breath.y = 1.06f;
+  breath.time = 0.8f;
 }
 
 std::shared_ptr<kick::Sprite> SpriteAt(kick::Engine& e, std::string_view path) {
@@ -121,6 +135,7 @@ GameObject& BuildQuitMenu(kick::Engine& e) {
   Backdrop(e, root);
   auto& panel = Panel(e, root, {700, 440});
   Title(e, panel, "QUIT THE GAME?", -60);
+  MessagePlace(e, panel, {0.5f, 1.0f}, {0, -122});  // what the menu said gives way
 
   auto& icons = Child(e, "Icons", panel);
   Place(icons, kCentre, {0, 10}, {420, 120});
@@ -144,16 +159,22 @@ GameObject& BuildQuitMenu(kick::Engine& e) {
 
 // ---------------------------------------------------------------- main menu
 
+constexpr float kCardSlide = 900;  // how far right of its place a mode card starts
+
 struct ModeCard {
   kick::Button* button;
   GameObject* card;
 };
 
 ModeCard MakeModeCard(kick::Engine& e, GameObject& parent, const char* name, const char* caption,
-                      float x, Color colour, std::function<void()> action) {
+                      float x, Color colour, std::function<void()> action, float slide_time) {
   auto& card = Child(e, name, parent);
-  Place(card, kCentre, {x, 10}, {350, 260});
-  Fill(card, colour, true);
+  // It slides in from the right as the menu opens and settles on its place.
+  Place(card, kCentre, {x + kCardSlide, 10}, {350, 260});
+  auto& slide = card.add_component<TweenMoveTo>();
+  slide.xPostionToMove = x;
+  slide.time = slide_time;
+  Fill(card, colour, true).sprite = SpriteAt(e, menu_resources::kCard);
   auto& button = card.add_component<kick::Button>();
   button.on_click.push_back(std::move(action));
   auto& title = Child(e, "Caption", card);
@@ -167,6 +188,11 @@ void CupProgress(kick::Engine& e, GameObject& card, kick::Image*& bar, kick::Tex
   auto& trophy = Child(e, "Trophy", card);
   Place(trophy, kCentre, {0, 20}, {84, 84});
   Fill(trophy, kGold).sprite = SpriteAt(e, menu_resources::kTrophy);
+  // Rocks gently from one side to the other.
+  trophy.transform().set_local_rotation(kick::from_euler({0, 0, -6}));
+  auto& rock = trophy.add_component<Rotate>();
+  rock.rotateDirection = {0, 0, 12};
+  rock.rotationSpeed = 1.6f;
   auto& back = Child(e, "BarBack", card);
   Place(back, {0.5f, 0.0f}, {0, 62}, {280, 22});
   Fill(back, kBarBack);
@@ -195,16 +221,18 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -86}, {900, 130});
   Label(e, title, "KICKABOUT", 120, kGold);
+  // Between the cards and PLAY, whatever the window's shape.
+  MessagePlaceBetween(e, root, {0, 96 + 48}, {0.5f, 10 - 130});
 
-  GameObject* friendly =
-      MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kCard, Bind(menu, &MainMenuHandler::VsMode))
-          .card;
+  GameObject* friendly = MakeModeCard(e, root, "VsMode", "FRIENDLY", -390, kModeCardOpen,
+                                      Bind(menu, &MainMenuHandler::VsMode), 0.5f)
+                             .card;
   auto& about = Child(e, "About", *friendly);
   Place(about, kCentre, {0, -10}, {300, 110});
   Label(e, about, "ANY TWO TEAMS\nONE MATCH", 34, kSoft);
 
-  GameObject* cup = MakeModeCard(e, root, "ChampionShip", "CHAMPIONSHIP", 0, kCard,
-                                 Bind(menu, &MainMenuHandler::ChampionShip))
+  GameObject* cup = MakeModeCard(e, root, "ChampionShip", "CHAMPIONSHIP", 0, kModeCardOpen,
+                                 Bind(menu, &MainMenuHandler::ChampionShip), 0.6f)
                         .card;
   kick::Image* bar = nullptr;
   kick::Text* percent = nullptr;
@@ -212,9 +240,10 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   menu.ChampionSlider = bar;
   menu.championPercent = percent;
 
-  // Greyed until the championship is won; the menu tints it white when it opens.
-  GameObject* world = MakeModeCard(e, root, "WorldCup", "WORLD CUP", 390, kCardLocked,
-                                   Bind(menu, &MainMenuHandler::WorldCup))
+  // Greyed until the championship is won; the menu tints it white when it opens, which
+  // shows the card in its own colours, as the others.
+  GameObject* world = MakeModeCard(e, root, "WorldCup", "WORLD CUP", 390, kModeCardLocked,
+                                   Bind(menu, &MainMenuHandler::WorldCup), 0.7f)
                           .card;
   CupProgress(e, *world, bar, percent);
   menu.WorldCupSlider = bar;
@@ -222,6 +251,7 @@ GameObject& BuildMainMenu(kick::Engine& e) {
 
   auto& play = MakeButton(e, root, "PlayButton", "PLAY", {0.5f, 0.0f}, {0, 96},
                           Bind(menu, &MainMenuHandler::PlayButton), {380, 96});
+  Breathe(play);
   play.default_focus = true;
 
   // The settings drop-down, top right: the gear and, below it when open, the music and
@@ -232,8 +262,16 @@ GameObject& BuildMainMenu(kick::Engine& e) {
   Place(drop_down, {1, 1}, {-128, -282}, {240, 340});
   Fill(drop_down, kPanel, true);
   menu.dropDownPanel = &drop_down;
-  IconButton(e, root, "SettingDropDownButton", menu_resources::kSettings, {1, 1}, {-64, -64}, 88,
-             Bind(menu, &MainMenuHandler::SettingDropDownButton));
+  menu.settingsButton =
+      &IconButton(e, root, "SettingDropDownButton", menu_resources::kSettings, {1, 1}, {-64, -64},
+                  88, Bind(menu, &MainMenuHandler::SettingDropDownButton))
+           .game_object();
+  // Each switch's name beside it, on the panel (which opens and closes with them).
+  for (auto [caption, y] : {std::pair{"MUSIC", 114.0f}, std::pair{"EFFECTS", 22.0f}}) {
+    auto& label = Child(e, caption, drop_down);
+    Place(label, kCentre, {-44, y}, {130, 40});
+    Label(e, label, caption, 28, kSoft);
+  }
   menu.musicButton = &IconButton(e, root, "MusicButton", menu_resources::kMusicOn, {1, 1},
                                  {-64, -164}, kMinTap, Bind(menu, &MainMenuHandler::MusicButton))
                           .game_object();
@@ -283,6 +321,7 @@ GameObject& BuildStartupTeamName(kick::Engine& e) {
   Fill(field_object, {1, 1, 1, 0.95f}, true);
   auto& field = field_object.add_component<kick::InputField>();
   field.character_limit = PlayerPrefsManager::kTeamNameLimit;
+  field.byte_limit = PlayerPrefsManager::kTeamNameBytes;
   field.default_focus = true;
   auto& text = Child(e, "Text", field_object);
   Place(text, kCentre, {0, 0}, {560, 70});
@@ -315,19 +354,20 @@ GameObject& BuildStartupChooseTeam(kick::Engine& e) {
   choice.MenuAnimator = &animator;
   Title(e, panel, "CHOOSE YOUR COUNTRY", -56);
 
+  MessagePlace(e, panel, {0.5f, 1.0f}, {0, -127});  // under the title, over the countries
   auto& grid = Child(e, "Countries", panel);
-  Place(grid, kCentre, {0, 10}, {920, 340});
+  Place(grid, kCentre, {0, -22}, {920, 284});
   auto& frame = Child(e, "Picked", grid);
-  Place(frame, kCentre, {0, 0}, {226, 166});
+  Place(frame, kCentre, {0, 0}, {226, 146});
   Fill(frame, kGold).sprite = SpriteAt(e, menu_resources::kFrame);
   frame.set_active(false);
   choice.pickedFrame = frame.get_component<kick::RectTransform>();
   int i = 0;
   for (const progression::NationalTeam& team : progression::kNationalTeams) {
-    const float x = (i % 4 - 1.5f) * 230, y = i < 4 ? 84 : -84;
+    const float x = (i % 4 - 1.5f) * 230, y = i < 4 ? 71 : -71;
     const std::string name(team.upper);
     auto& button_object = Child(e, name.c_str(), grid);
-    Place(button_object, kCentre, {x, y}, {210, 150});
+    Place(button_object, kCentre, {x, y}, {210, 130});
     Fill(button_object, kCard, true);
     auto& button = button_object.add_component<kick::Button>();
     kick::Ref<StartupChooseTeam> picker(choice);
@@ -335,10 +375,10 @@ GameObject& BuildStartupChooseTeam(kick::Engine& e) {
       if (picker) picker->ChooseTeam(name);
     });
     auto& flag = Child(e, "Flag", button_object);
-    Place(flag, kCentre, {0, 16}, {120, 80});
+    Place(flag, kCentre, {0, 14}, {108, 72});
     Fill(flag, kWhite).sprite = FlagOf(e, team.upper);
     auto& label = Child(e, "Name", button_object);
-    Place(label, {0.5f, 0.0f}, {0, 22}, {200, 36});
+    Place(label, {0.5f, 0.0f}, {0, 18}, {200, 32});
     Label(e, label, name, 30, kWhite);
     ++i;
   }
@@ -372,6 +412,7 @@ ModeSelection& Picker(kick::Engine& e, GameObject& root, const char* name, const
   scroll.padding = (kListW - kCardW) / 2;  // the first and the last card can reach the middle
   auto& snap = list.add_component<kick::ScrollSnap>();
   snap.scroll = &scroll;
+  list.add_component<CardsInView>().list = &scroll;
   auto& content = Child(e, "Content", list);
   auto& content_rect = content.add_component<kick::RectTransform>();
   content_rect.anchor_min = {0, 0};
@@ -400,6 +441,9 @@ ModeSelection& Picker(kick::Engine& e, GameObject& root, const char* name, const
   auto& mark = Child(e, "Marker", side);
   Place(mark, kCentre, {0, 70}, {kCardW + 14, kCardH + 14});
   Fill(mark, kGold).sprite = SpriteAt(e, menu_resources::kFrame);
+  auto& pulse = mark.add_component<Tween_Scale>();
+  pulse.size = {1.05f, 1.05f, 1};
+  pulse.time = 0.7f;
   auto& ray = Child(e, "RayCastPoint", side);
   Place(ray, kCentre, {0, 70}, {2, 2});
 
@@ -440,8 +484,10 @@ GameObject& BuildVsMode(kick::Engine& e) {
   Place(title, {0.5f, 1.0f}, {0, -60}, {900, 90});
   Label(e, title, "FRIENDLY MATCH", 80, kGold);
   auto& name = Child(e, "TeamName", body);
-  Place(name, {0.5f, 1.0f}, {0, -122}, {700, 48});
+  // Between the two sides' captions, whatever the name's length.
+  Place(name, {0.5f, 1.0f}, {0, -122}, {430, 48});
   screen.TeamName = &Label(e, name, "", 40, kWhite, false);
+  screen.TeamName->overflow = kick::TextOverflow::Ellipsis;
 
   ModeSelection& mine = Picker(e, body, "UserSide", "YOUR TEAM", -310, true, 1);
   Picker(e, body, "RivalSide", "OPPONENT", 310, false, 2);
@@ -457,6 +503,7 @@ GameObject& BuildVsMode(kick::Engine& e) {
   });
   auto& start = MakeButton(e, body, "StartButton", "START", {0.5f, 0.0f}, {400, 70},
                            Bind(mine, &ModeSelection::SelectButton));
+  Breathe(start);
   start.default_focus = true;
   screen.em->Open();
   return root;
@@ -468,14 +515,17 @@ constexpr std::array<const char*, 6> kShieldKits{"Red",   "Blue",  "Yellow",
                                                  "White", "Green", "Black"};
 constexpr float kShieldSize = 120, kShieldStep = 150;
 
-// The shields live in the world, seen by the menu scene's camera (1 unit a canvas unit at
-// 720 pixels high); a plate behind each shows which one is chosen.
-void ShieldRow(kick::Engine& e, GameObject& world, ChooseTeam& picker, float y,
+// The shields live in the world, seen by the menu scene's camera, laid out in the canvas's
+// units (WorldOnCanvas); a plate behind each shows which one is chosen. Over each, on the
+// canvas, a button for keys and a pad presses it (a pointer goes through to the shield).
+void ShieldRow(kick::Engine& e, GameObject& root, GameObject& world, KitChoiceScreen& screen,
+               ChooseTeam& picker, const char* side, float y,
                const std::shared_ptr<kick::Mesh>& plate, const std::shared_ptr<kick::Mesh>& crest) {
   for (size_t i = 0; i < kShieldKits.size(); ++i) {
     const std::string colour = kShieldKits[i];
+    const Vec2 at{(i - 2.5f) * kShieldStep + 60, y};
     auto& shield = e.create_object("Shield_" + colour, &world);
-    shield.transform().set_local_position({(i - 2.5f) * kShieldStep + 60, y, 0});
+    shield.transform().set_local_position({at.x, at.y, 0});
     auto& back = shield.add_component<kick::MeshRenderer>();
     back.mesh = plate;
     back.material = picker.normalMaterial;
@@ -492,6 +542,15 @@ void ShieldRow(kick::Engine& e, GameObject& world, ChooseTeam& picker, float y,
     auto& r = face.add_component<kick::MeshRenderer>();
     r.mesh = crest;
     r.material = look;
+
+    auto& key = Child(e, (std::string(side) + colour).c_str(), root);
+    Place(key, kCentre, at, {kShieldSize + 16, kShieldSize + 16});
+    auto& button = key.add_component<kick::Button>();
+    button.keys_only = true;
+    button.on_click.push_back(
+        [s = kick::Ref<KitChoiceScreen>(screen), target = kick::Ref<GameObject>(shield)] {
+          if (s && target) s->Press(*target);
+        });
   }
 }
 
@@ -502,31 +561,14 @@ GameObject& BuildKitChoice(kick::Engine& e) {
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -60}, {900, 90});
   Label(e, title, "CHOOSE THE KITS", 80, kGold);
-  struct Row {
-    const char* caption;
-    std::string_view key;
-    float y;  // canvas units from the centre
-  } rows[] = {{"YOUR KIT", PlayerPrefsManager::kLocalKitKey, 110},
-              {"OPPONENT", PlayerPrefsManager::kVisitKitKey, -80}};
-  for (const Row& row : rows) {
-    auto& caption = Child(e, row.caption, root);
-    Place(caption, kCentre, {-540, row.y + 50}, {220, 40});
-    Label(e, caption, row.caption, 32, kSoft);
-    // What the side wears now.
-    auto& now = Child(e, "Now", caption);
-    Place(now, kCentre, {0, -96}, {110, 110});
-    Fill(now, kWhite);
-    now.add_component<SetShield>().localOrVisiting = std::string(row.key);
-  }
-  auto& play_label = Child(e, "PlayLabel", root);
-  Place(play_label, kCentre, {60, -250}, {240, 60});
-  Label(e, play_label, "PLAY", 56, kButtonCaption);
   MakeButton(e, root, "BackButton", "BACK", {0.5f, 0.0f}, {-400, 70},
              Bind(screen, &KitChoiceScreen::Close));
 
   // The shields and the play button, in the world under the canvas.
   auto& world = e.create_object("KitChoiceWorld");
   world.transform().set_position({0, 0, 50});
+  auto& fit = world.add_component<WorldOnCanvas>();
+  fit.canvas = root.get_component<kick::Canvas>();
   screen.world = &world;
   auto plate = content::MakeScreenQuad(kShieldSize + 16, kShieldSize + 16);
   auto crest = content::MakeScreenQuad(kShieldSize, kShieldSize);
@@ -536,14 +578,32 @@ GameObject& BuildKitChoice(kick::Engine& e) {
     m->color = c;
     return m;
   };
+  struct Row {
+    const char* caption;
+    const char* side;  // how its keys' buttons are named
+    std::string_view key;
+    float y;  // canvas units from the centre
+  } rows[] = {{"YOUR KIT", "YourKit", PlayerPrefsManager::kLocalKitKey, 110},
+              {"OPPONENT", "OpponentKit", PlayerPrefsManager::kVisitKitKey, -80}};
   for (const Row& row : rows) {
     auto& picker = world.add_component<ChooseTeam>();
     picker.localOrVisit = std::string(row.key);
+    picker.startsOnStoredKit = true;
     picker.normalMaterial = plain({0.09f, 0.2f, 0.42f, 1});
     picker.selectMaterial = plain(kGold);
-    ShieldRow(e, world, picker, row.y, plate, crest);
+    ShieldRow(e, root, world, screen, picker, row.side, row.y, plate, crest);
+
+    auto& caption = Child(e, row.caption, root);
+    Place(caption, kCentre, {-540, row.y + 50}, {220, 40});
+    Label(e, caption, row.caption, 32, kSoft);
+    // What the side will wear: the shield chosen so far.
+    auto& now = Child(e, "Now", caption);
+    Place(now, kCentre, {0, -96}, {110, 110});
+    Fill(now, kWhite);
+    now.add_component<KitPreview>().picker = &picker;
   }
-  auto& play = e.create_object("PlayButton", &world);
+
+  auto& play = e.create_object("Play", &world);
   play.set_tag(ChooseTeam::kPlayButtonTag);
   play.transform().set_local_position({60, -250, 0});
   auto& button = play.add_component<kick::MeshRenderer>();
@@ -551,32 +611,34 @@ GameObject& BuildKitChoice(kick::Engine& e) {
   button.material =
       plain({1.2f, 0.9f, 0.1f, 1});  // lit in the world: a little over to read as the buttons
   play.add_component<kick::BoxCollider2D>().size = {240, 80};
+  auto& play_key = Child(e, "PlayButton", root);
+  Place(play_key, kCentre, {60, -250}, {240, 80});
+  auto& play_button = play_key.add_component<kick::Button>();
+  play_button.keys_only = true;
+  play_button.default_focus = true;
+  play_button.on_click.push_back(
+      [s = kick::Ref<KitChoiceScreen>(screen), target = kick::Ref<GameObject>(play)] {
+        if (s && target) s->Press(*target);
+      });
+  auto& play_label = Child(e, "Caption", play_key);
+  Stretch(play_label);
+  Label(e, play_label, "PLAY", 56, kButtonCaption);
   return root;
 }
 
 // ---------------------------------------------------------------- cup level screens
 
+// Each level's caption; its opponent is the cup's ladder's.
+using Rounds = std::array<const char*, progression::kLevelsPerCup>;
+constexpr Rounds kChampionshipRounds{"ROUND 1", "ROUND 2",       "ROUND 3",    "ROUND 4",
+                                     "ROUND 5", "QUARTER-FINAL", "SEMI-FINAL", "FINAL"};
+constexpr Rounds kWorldCupRounds{"GROUP 1", "GROUP 2",       "GROUP 3",    "ROUND OF 32",
+                                 "LAST 16", "QUARTER-FINAL", "SEMI-FINAL", "FINAL"};
+
 struct Round {
   const char* caption;
   std::string_view opponent;  // upper-case name
 };
-
-constexpr std::array<Round, 8> kChampionship{{{"ROUND 1", "URUGUAY"},
-                                              {"ROUND 2", "BELGIUM"},
-                                              {"ROUND 3", "ENGLAND"},
-                                              {"ROUND 4", "PORTUGAL"},
-                                              {"ROUND 5", "SPAIN"},
-                                              {"QUARTER-FINAL", "ARGENTINA"},
-                                              {"SEMI-FINAL", "FRANCE"},
-                                              {"FINAL", "BRAZIL"}}};
-constexpr std::array<Round, 8> kWorldCup{{{"GROUP 1", "BELGIUM"},
-                                          {"GROUP 2", "URUGUAY"},
-                                          {"GROUP 3", "ENGLAND"},
-                                          {"ROUND OF 32", "PORTUGAL"},
-                                          {"LAST 16", "SPAIN"},
-                                          {"QUARTER-FINAL", "FRANCE"},
-                                          {"SEMI-FINAL", "ARGENTINA"},
-                                          {"FINAL", "BRAZIL"}}};
 
 constexpr float kLevelW = 270, kLevelH = 300;
 
@@ -604,8 +666,8 @@ void LevelLook(kick::Engine& e, GameObject& button, const char* name, const Roun
   Label(e, score, "-", 50, kWhite);
 }
 
-GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_text,
-                     const std::array<Round, 8>& rounds) {
+GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_text, int mode,
+                     const Rounds& captions) {
   auto& root = MakeCanvas(e, root_name, kMenuOrder);
   auto& screen = root.add_component<LevelSelection>();
   screen.PreviousMenu = "MainMenu";
@@ -615,6 +677,8 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
   auto& title = Child(e, "Title", root);
   Place(title, {0.5f, 1.0f}, {0, -64}, {900, 100});
   Label(e, title, title_text, 88, kGold);
+  // Between the title's letters and the levels' cards, whatever the window's shape.
+  MessagePlaceBetween(e, root, {0.5f, 20 + kLevelH / 2}, {1, -100});
 
   auto& list = Child(e, "Levels", root);
   Place(list, kCentre, {0, 20}, {1220, kLevelH + 40});
@@ -637,16 +701,21 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
   auto& frame = Child(e, "LevelHighlighter", content);
   Place(frame, kCentre, {0, 0}, {kLevelW + 18, kLevelH + 18});
   Fill(frame, kGold).sprite = SpriteAt(e, menu_resources::kFrame);
+  // The frame round the chosen level pulses a little.
+  auto& pulse = frame.add_component<Tween_Scale>();
+  pulse.size = {1.035f, 1.035f, 1};
+  pulse.time = 0.7f;
   screen.LevelHighlighter = &frame;
 
-  for (int i = 0; i < static_cast<int>(rounds.size()); ++i) {
+  for (int i = 0; i < progression::kLevelsPerCup; ++i) {
+    const Round round{captions[i], progression::CupOpponent(mode, i)->upper};
     auto& button_object = Child(e, std::to_string(i).c_str(), content);
     Place(button_object, {0, 0.5f}, {0, 0}, {kLevelW, kLevelH});
     Fill(button_object, kCard, true);
     button_object.add_component<kick::Button>().on_click.push_back(
         Bind(screen, &LevelSelection::LevelButton));
-    LevelLook(e, button_object, "Normal", rounds[i]);
-    LevelLook(e, button_object, "Selected", rounds[i]);
+    LevelLook(e, button_object, "Normal", round);
+    LevelLook(e, button_object, "Selected", round);
     screen.LevelsArray.push_back({&button_object});
   }
 
@@ -654,6 +723,7 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
              Bind(screen, &LevelSelection::BackButton));
   auto& start = MakeButton(e, root, "StartButton", "START", {0.5f, 0.0f}, {300, 70},
                            Bind(screen, &LevelSelection::StartButton));
+  Breathe(start);
   start.default_focus = true;
   screen.iconAdsButton = &PromotedSlot(e, root, "IconAdsButton", {1, 0}, {-90, 90}, 120,
                                        Bind(screen, &LevelSelection::OnIconClick));
@@ -661,11 +731,12 @@ GameObject& BuildCup(kick::Engine& e, const char* root_name, const char* title_t
 }
 
 GameObject& BuildChampionship(kick::Engine& e) {
-  return BuildCup(e, "ChampionShip", "CHAMPIONSHIP", kChampionship);
+  return BuildCup(e, "ChampionShip", "CHAMPIONSHIP", progression::kChampionship,
+                  kChampionshipRounds);
 }
 
 GameObject& BuildWorldCup(kick::Engine& e) {
-  return BuildCup(e, "WorldCup", "WORLD CUP", kWorldCup);
+  return BuildCup(e, "WorldCup", "WORLD CUP", progression::kWorldCup, kWorldCupRounds);
 }
 
 // ---------------------------------------------------------------- ads manager

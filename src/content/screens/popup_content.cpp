@@ -45,18 +45,20 @@ void register_popup_content(kick::Engine& engine) {
     root.set_tag("MessageSystem");
 
     auto& panel = e.create_object("Panel", &root);
-    Rect(panel, {0.5f, 0.78f}, {InfoPopup::kGoneX, 0}, {560, 72});
+    // Where the match's tutorial banner is, under the clock; screens with their own place
+    // for messages carry a "MessagePlace".
+    Rect(panel, {0.5f, 1.0f}, {InfoPopup::kGoneX, -200}, {560, 60});
     auto& group = panel.add_component<kick::CanvasGroup>();
     group.blocks_raycasts = false;  // a message never swallows taps
     auto& back = panel.add_component<kick::Image>();
     back.color = {0.05f, 0.1f, 0.2f, 0.85f};
     back.raycast_target = false;
     auto& text_obj = e.create_object("Text", &panel);
-    Rect(text_obj, {0.5f, 0.5f}, {0, 0}, {540, 64});
-    auto& text = Label(text_obj, 34);
+    Rect(text_obj, {0.5f, 0.5f}, {0, 0}, {540, 54});
+    auto& text = Label(text_obj, 32);
 
     auto& countdown = e.create_object("Countdown", &root);
-    Rect(countdown, {0.5f, 0.7f}, {0, 0}, {420, 14});
+    Rect(countdown, {0.5f, 1.0f}, {0, -252}, {420, 14});
     auto& countdown_group = countdown.add_component<kick::CanvasGroup>();
     countdown_group.blocks_raycasts = false;
     auto& bar = e.create_object("Bar", &countdown);

@@ -1,5 +1,6 @@
 #include "content/screens/ui_kit.h"
 
+#include "menus/info_popup.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_data.h"
 #include "platform/ui/button.h"
@@ -96,6 +97,20 @@ kick::Button& MakeButton(kick::Engine& e, kick::GameObject& parent, const char* 
   Stretch(text);
   Label(e, text, caption, 40, kButtonCaption);
   return button;
+}
+
+void MessagePlace(kick::Engine& e, kick::GameObject& parent, kick::Vec2 anchor,
+                  kick::Vec2 position) {
+  Place(Child(e, InfoPopup::kPlaceName, parent), anchor, position, {560, 72});
+}
+
+void MessagePlaceBetween(kick::Engine& e, kick::GameObject& parent, kick::Vec2 lower,
+                         kick::Vec2 upper) {
+  auto& r = Place(Child(e, InfoPopup::kPlaceName, parent), {0.5f, 0.5f}, {0, 0}, {560, 0});
+  r.anchor_min = {0.5f, lower.x};
+  r.anchor_max = {0.5f, upper.x};
+  r.size_delta = {560, upper.y - lower.y};
+  r.set_anchored_position({0, (lower.y + upper.y) / 2});
 }
 
 }  // namespace ui_kit

@@ -46,6 +46,13 @@ kick::GameObject& MakeCanvas(kick::Engine& e, const char* name, int sort_order);
 void Backdrop(kick::Engine& e, kick::GameObject& root, kick::Color color = kDim);
 kick::GameObject& Panel(kick::Engine& e, kick::GameObject& root, kick::Vec2 size);
 void Title(kick::Engine& e, kick::GameObject& panel, const std::string& text, float y);
+// Where the screen's one-line messages go (see InfoPopup): a strip clear of its titles.
+void MessagePlace(kick::Engine& e, kick::GameObject& parent, kick::Vec2 anchor,
+                  kick::Vec2 position);
+// The same, midway between two heights of the parent that may move apart or together with
+// the window's shape: each a fraction of the parent's height and an offset from it.
+void MessagePlaceBetween(kick::Engine& e, kick::GameObject& parent, kick::Vec2 lower,
+                         kick::Vec2 upper);
 kick::Button& MakeButton(kick::Engine& e, kick::GameObject& parent, const char* name,
                          const std::string& caption, kick::Vec2 anchor, kick::Vec2 position,
                          std::function<void()> action, kick::Vec2 size = kButtonSize);

@@ -93,6 +93,18 @@ ScriptedAdsSdk::Outcome ScriptedAdsSdk::next(Format format) {
   return o;
 }
 
+void ScriptedAdsSdk::complete_later(const Outcome& outcome, std::function<void()> complete) {
+  if (outcome.hold)
+    held_.emplace_back(outcome.delay, std::move(complete));
+  else
+    worker_.post(outcome.delay, std::move(complete));
+}
+
+void ScriptedAdsSdk::release() {
+  for (auto& [delay, complete] : held_) worker_.post(delay, std::move(complete));
+  held_.clear();
+}
+
 void ScriptedAdsSdk::initialize(std::function<void()> done) {
   ++initialize_calls_;
   if (done) worker_.post(initialize_delay, std::move(done));
@@ -112,24 +124,20 @@ void ScriptedAdsSdk::load_interstitial(const std::string& unit_id, const AdReque
                                        InterstitialLoaded done) {
   loads_.push_back({Format::kInterstitial, unit_id, request});
   Outcome o = next(Format::kInterstitial);
-  const auto delay = o.delay;
-  auto complete = completion<ScriptedInterstitial>(
-      std::move(o), self_, [this, done](std::shared_ptr<InterstitialAd> ad, auto error) {
-        raise([done, ad, error] { done(ad, error); });
-      });
-  worker_.post(delay, std::move(complete));
+  complete_later(o, completion<ScriptedInterstitial>(
+                        o, self_, [this, done](std::shared_ptr<InterstitialAd> ad, auto error) {
+                          raise([done, ad, error] { done(ad, error); });
+                        }));
 }
 
 void ScriptedAdsSdk::load_rewarded(const std::string& unit_id, const AdRequest& request,
                                    RewardedLoaded done) {
   loads_.push_back({Format::kRewarded, unit_id, request});
   Outcome o = next(Format::kRewarded);
-  const auto delay = o.delay;
-  auto complete = completion<ScriptedRewarded>(
-      std::move(o), self_, [this, done](std::shared_ptr<RewardedAd> ad, auto error) {
-        raise([done, ad, error] { done(ad, error); });
-      });
-  worker_.post(delay, std::move(complete));
+  complete_later(o, completion<ScriptedRewarded>(
+                        o, self_, [this, done](std::shared_ptr<RewardedAd> ad, auto error) {
+                          raise([done, ad, error] { done(ad, error); });
+                        }));
 }
 
 void ScriptedAdsSdk::present(std::shared_ptr<FullScreenAd> ad, bool can_show,

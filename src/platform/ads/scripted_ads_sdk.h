@@ -28,12 +28,19 @@ class ScriptedAdsSdk final : public AdsSdk {
     Kind kind = Kind::kFill;
     std::string error;                   // the error's message, for kError
     std::chrono::milliseconds delay{0};  // how long the load takes
+    bool hold = false;                   // in flight until release(), however long that is
 
     static Outcome fill(std::chrono::milliseconds delay = {}) { return {Kind::kFill, {}, delay}; }
     static Outcome fail(std::string message, std::chrono::milliseconds delay = {}) {
       return {Kind::kError, std::move(message), delay};
     }
     static Outcome empty() { return {Kind::kEmpty, {}, {}}; }
+    // The same answer, given only once the test releases it: a load still in flight at a
+    // given moment, on a machine of any speed.
+    Outcome held() && {
+      hold = true;
+      return std::move(*this);
+    }
   };
   // What a load with no outcome left gives.
   static constexpr const char* kUnscriptedError = "no fill";
@@ -69,8 +76,10 @@ class ScriptedAdsSdk final : public AdsSdk {
                      RewardedLoaded done) override;
 
   // Blocks until every load and initialisation asked for so far has completed, that is,
-  // raised its completion (which, with events on the main thread, still waits for a frame).
+  // raised its completion (which, with events on the main thread, still waits for a frame);
+  // held loads wait for release(), which lets them all complete after their delays.
   void wait_idle() { worker_.wait_idle(); }
+  void release();
   std::thread::id sdk_thread() const { return worker_.id(); }
 
   const std::vector<Load>& loads() const { return loads_; }
@@ -89,6 +98,8 @@ class ScriptedAdsSdk final : public AdsSdk {
   template <class Base>
   friend class ScriptedFullScreen;
   Outcome next(Format format);
+  // Runs a load's completion on the SDK's thread after its delay, or keeps it if held.
+  void complete_later(const Outcome& outcome, std::function<void()> complete);
   // A shown ad goes on screen, or fails to when it cannot be shown.
   void present(std::shared_ptr<FullScreenAd> ad, bool can_show,
                std::function<void(const Reward&)> on_reward);
@@ -102,8 +113,9 @@ class ScriptedAdsSdk final : public AdsSdk {
   int destroyed_ = 0;
   std::shared_ptr<FullScreenAd> showing_;              // on screen now
   std::function<void(const Reward&)> showing_reward_;  // its reward, until earned
-  std::shared_ptr<ScriptedAdsSdk*> self_;              // ads reach the SDK through a weak copy
-  AdWorker worker_;                                    // last: stops before the rest goes
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> held_;  // to release
+  std::shared_ptr<ScriptedAdsSdk*> self_;  // ads reach the SDK through a weak copy
+  AdWorker worker_;                        // last: stops before the rest goes
 };
 
 }  // namespace kick::ads

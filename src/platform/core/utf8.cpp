@@ -1,5 +1,7 @@
 #include "platform/core/utf8.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 
 namespace kick::utf8 {
@@ -90,6 +92,54 @@ std::string printable(std::string_view s) {
     i += n;
   }
   return out;
+}
+
+size_t next_grapheme(std::string_view s, size_t at) {
+  if (at >= s.size()) return s.size();
+  char32_t first = 0;
+  size_t i = at + sequence_length(s, at);
+  if (!decode(s, at, &first)) return i;  // a malformed byte stands alone
+  utf8proc_int32_t state = 0;
+  utf8proc_int32_t before = static_cast<utf8proc_int32_t>(first);
+  while (i < s.size()) {
+    char32_t c = 0;
+    const size_t n = decode(s, i, &c);
+    if (!n) break;
+    const auto after = static_cast<utf8proc_int32_t>(c);
+    if (utf8proc_grapheme_break_stateful(before, after, &state)) break;
+    before = after;
+    i += n;
+  }
+  return i;
+}
+
+size_t previous_grapheme(std::string_view s, size_t at) {
+  if (at > s.size()) at = s.size();
+  // Breaks depend on what came before, so the walk starts at the beginning (texts that
+  // are edited by characters are short).
+  size_t start = 0;
+  for (size_t i = 0; i < at;) {
+    const size_t end = next_grapheme(s, i);
+    if (end >= at) return i;
+    start = i = end;
+  }
+  return start;
+}
+
+int grapheme_count(std::string_view s) {
+  int n = 0;
+  for (size_t i = 0; i < s.size(); i = next_grapheme(s, i)) ++n;
+  return n;
+}
+
+std::string_view first_graphemes(std::string_view s, int max_graphemes, size_t max_bytes) {
+  size_t end = 0;
+  for (int n = 0; n < max_graphemes && end < s.size(); ++n) {
+    const size_t next = next_grapheme(s, end);
+    if (max_bytes > 0 && next > max_bytes) break;
+    end = next;
+  }
+  return s.substr(0, end);
 }
 
 std::string shown(std::string_view s, int max_chars) {

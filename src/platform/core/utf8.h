@@ -1,7 +1,9 @@
 #pragma once
-// Walking UTF-8 text one character (code point) at a time. Malformed bytes (a stray
-// continuation byte, a cut or overlong sequence, a surrogate, past U+10FFFF) count as one
-// character each, so every step makes progress and never lands inside a sequence.
+// Walking UTF-8 text one code point at a time, or one whole character (a grapheme cluster,
+// by utf8proc's rules: a letter with its combining accents, a flag, a family emoji) at a
+// time. Malformed bytes (a stray continuation byte, a cut or overlong sequence, a
+// surrogate, past U+10FFFF) count as one of each, so every step makes progress and never
+// lands inside a sequence.
 
 #include <cstddef>
 #include <string>
@@ -25,5 +27,13 @@ std::string printable(std::string_view s);
 // of them, with "..." where it was cut. A hostile text's escape sequences never reach the
 // terminal, and a huge one costs no more than a short one.
 std::string shown(std::string_view s, int max_chars = 64);
+
+// Whole characters (grapheme clusters). `at` is expected at a character's start.
+size_t next_grapheme(std::string_view s, size_t at);      // the byte after the character at `at`
+size_t previous_grapheme(std::string_view s, size_t at);  // where the character before `at` starts
+int grapheme_count(std::string_view s);
+// The longest start of `s` made of whole characters, at most `max_graphemes` of them and
+// `max_bytes` long (0: no byte limit).
+std::string_view first_graphemes(std::string_view s, int max_graphemes, size_t max_bytes = 0);
 
 }  // namespace kick::utf8

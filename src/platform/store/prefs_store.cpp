@@ -809,10 +809,11 @@ std::string PrefsStore::get_string(std::string_view key, std::string_view fallba
   return result;
 }
 
-std::string PrefsStore::get_text(std::string_view key, std::string_view fallback, int max_chars) {
+std::string PrefsStore::get_text(std::string_view key, std::string_view fallback, int max_chars,
+                                 size_t max_bytes) {
   const std::string raw = get_string(key, fallback);
-  std::string text = utf8::printable(raw);
-  text.resize(utf8::offset_of(text, max_chars));
+  const std::string clean = utf8::printable(raw);
+  std::string text(utf8::first_graphemes(clean, max_chars, max_bytes));
   if (text != raw && first_report(key))
     logf("prefs: \"{}\" is not a text of at most {} printable characters; it reads as \"{}\"", key,
          max_chars, text);

@@ -95,8 +95,10 @@ class PrefsStore {
   void set_int(std::string_view key, int value);
   std::string get_string(std::string_view key, std::string_view fallback);
   // Only the printable characters of the value (well-formed UTF-8, no control
-  // characters), at most `max_chars` of them; one log line per key when any were dropped.
-  std::string get_text(std::string_view key, std::string_view fallback, int max_chars);
+  // characters), at most `max_chars` whole characters (grapheme clusters) and `max_bytes`
+  // bytes (0: no byte limit) of them; one log line per key when any were dropped.
+  std::string get_text(std::string_view key, std::string_view fallback, int max_chars,
+                       size_t max_bytes = 0);
   void set_string(std::string_view key, std::string_view value);
   // True when the key holds a value of either type.
   bool has_key(std::string_view key);

@@ -98,10 +98,15 @@ void find_named(GameObject& o, std::string_view name, GameObject*& found) {
   for (Transform* child : o.transform().children()) find_named(child->game_object(), name, found);
 }
 
+bool keys_only(const GameObject& o) {
+  const Selectable* s = o.get_component<Selectable>();
+  return s && s->keys_only;
+}
+
 void visit(GameObject& o, Vec2 p, GameObject*& best) {
   if (!o.active_in_hierarchy() || o.destroyed() || lets_pointers_through(o)) return;
   if (auto* r = o.get_component<RectTransform>())
-    if (catches_pointers(o) && r->contains_screen_point(p)) best = &o;
+    if (catches_pointers(o) && !keys_only(o) && r->contains_screen_point(p)) best = &o;
   if (auto* s = o.get_component<ScrollRect>(); s && s->clip_content && s->is_active_and_enabled())
     if (RectTransform* v = s->viewport_rect(); v && !v->contains_screen_point(p)) return;
   for (Transform* child : o.transform().children()) visit(child->game_object(), p, best);

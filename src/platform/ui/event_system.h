@@ -16,6 +16,8 @@
 // press; a press on anything else clears it. A selected input field edits (see
 // input_field.h) and gets the frame's typing.
 //
+// A selectable marked keys_only is passed over by pointers (see selectable.h).
+//
 // Keys and a gamepad move the selection as a visible focus: arrows, Tab and
 // Shift+Tab, the pad's D-pad or left stick. They reach the navigable selectables of
 // the topmost root canvas that has any, so a prompt over a screen keeps the focus to
@@ -99,7 +101,7 @@ class EventSystem : public EngineSystem {
 
   void keys(Engine& engine);
   bool fires(const Input& in, Key key, double now);  // down now, or repeating
-  void move_focus_to(GameObject* object);  // selects it and scrolls it into view
+  void move_focus_to(GameObject* object);            // selects it and scrolls it into view
   void show_focus(Engine& engine);
   void follow_screens(Engine& engine);
   void step_focus(Engine& engine, Vec2 direction);
@@ -112,8 +114,8 @@ class EventSystem : public EngineSystem {
   Ref<GameObject> hovered_;
   Ref<GameObject> key_held_;
   bool focus_visible_ = false;
-  bool back_ended_edit_ = false;  // this frame's
-  bool back_handled_ = false;     // this frame's back reached a BackHandler
+  bool back_ended_edit_ = false;     // this frame's
+  bool back_handled_ = false;        // this frame's back reached a BackHandler
   std::map<Key, double> repeat_at_;  // held keys: when each repeats next
 };
 

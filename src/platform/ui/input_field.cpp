@@ -1,6 +1,7 @@
 #include "platform/ui/input_field.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/core/utf8.h"
@@ -75,34 +76,40 @@ bool InputField::caret_visible() const {
 }
 
 int InputField::length() const {
-  return utf8::length(text_);
+  return utf8::grapheme_count(text_);
+}
+
+std::string InputField::limited(std::string_view text) const {
+  return std::string(utf8::first_graphemes(
+      text, character_limit > 0 ? character_limit : std::numeric_limits<int>::max(), byte_limit));
 }
 
 void InputField::set_text(std::string_view text) {
-  std::string clean = utf8::printable(text);
-  if (character_limit > 0) clean.resize(utf8::offset_of(clean, character_limit));
-  text_ = std::move(clean);
+  text_ = limited(utf8::printable(text));
   caret_ = text_.size();
   changed();
 }
 
 void InputField::insert(std::string_view typed) {
   if (!editing_) return;
-  std::string clean = utf8::printable(typed);
-  if (character_limit > 0) {
-    const int room = character_limit - length();
-    if (room <= 0) return;
-    clean.resize(utf8::offset_of(clean, room));
+  const std::string clean = utf8::printable(typed);
+  // The most of the typing that fits: an accent typed as a combining mark joins the letter
+  // before it, so it may still fit a full field.
+  size_t take = clean.size();
+  for (; take > 0; take = utf8::previous(clean, take)) {
+    const std::string after =
+        text_.substr(0, caret_) + clean.substr(0, take) + text_.substr(caret_);
+    if (limited(after).size() == after.size()) break;
   }
-  if (clean.empty()) return;
-  text_.insert(caret_, clean);
-  caret_ += clean.size();
+  if (take == 0) return;
+  text_.insert(caret_, clean, 0, take);
+  caret_ += take;
   changed();
 }
 
 void InputField::backspace() {
   if (!editing_ || caret_ == 0) return;
-  const size_t from = utf8::previous(text_, caret_);
+  const size_t from = utf8::previous_grapheme(text_, caret_);
   text_.erase(from, caret_ - from);
   caret_ = from;
   changed();
@@ -110,14 +117,16 @@ void InputField::backspace() {
 
 void InputField::delete_forward() {
   if (!editing_ || caret_ >= text_.size()) return;
-  text_.erase(caret_, utf8::next(text_, caret_) - caret_);
+  text_.erase(caret_, utf8::next_grapheme(text_, caret_) - caret_);
   changed();
 }
 
 void InputField::move_caret(int characters) {
   if (!editing_) return;
-  for (; characters < 0 && caret_ > 0; ++characters) caret_ = utf8::previous(text_, caret_);
-  for (; characters > 0 && caret_ < text_.size(); --characters) caret_ = utf8::next(text_, caret_);
+  for (; characters < 0 && caret_ > 0; ++characters)
+    caret_ = utf8::previous_grapheme(text_, caret_);
+  for (; characters > 0 && caret_ < text_.size(); --characters)
+    caret_ = utf8::next_grapheme(text_, caret_);
   restart_blink();
   refresh();
 }

@@ -5,8 +5,10 @@
 // edit, Escape or selecting something else ends it. While it edits it takes the frame's
 // typed text at the caret, shows the input method's composition there (underlined by the
 // renderer), and takes Backspace and Delete (one whole character each), Left, Right,
-// Home and End. Text is UTF-8; malformed bytes and control characters never get in, and
-// the character limit counts characters, so it never cuts one in two.
+// Home and End. Text is UTF-8; malformed bytes and control characters never get in. A
+// character is what a reader counts as one (a grapheme cluster: a letter with its combining
+// accents, a flag, a family emoji): the limit counts those, the editing keys take and step
+// over them whole, and nothing cuts one in two.
 //
 // The label shows one line: the text with the composition at the caret, scrolled so the
 // caret stays in view and clipped to its box.
@@ -38,7 +40,7 @@ class InputField : public Selectable {
   const std::string& text() const { return text_; }
   // Replaces the text (cleaned, cut to the limit) and puts the caret at its end.
   void set_text(std::string_view text);
-  int length() const;                        // in characters, not bytes
+  int length() const;                        // in whole characters, not bytes
   bool focused() const { return editing_; }  // editing: takes typing
 
   void begin_edit();  // only when interactable
@@ -57,7 +59,8 @@ class InputField : public Selectable {
   // The input method's text in progress, shown at the caret (not part of text()).
   void set_composition(const Composition& composition);
 
-  int character_limit = 0;                 // 0: no limit
+  int character_limit = 0;                 // whole characters; 0: no limit
+  size_t byte_limit = 0;                   // bytes of UTF-8; 0: no limit
   Ref<Text> text_component;                // the label that shows the text
   Ref<Graphic> placeholder;                // shown (enabled) only while nothing shows
   std::vector<Listener> on_value_changed;  // after every change of the text
@@ -65,9 +68,10 @@ class InputField : public Selectable {
   std::vector<Listener> on_end_edit;       // when the edit ends, however
 
  private:
-  void stop_editing();  // end_edit without the listeners
-  void changed();       // the text changed
-  void refresh();       // the label, the placeholder and the caret's state
+  void stop_editing();                               // end_edit without the listeners
+  std::string limited(std::string_view text) const;  // cut to whole characters within the limits
+  void changed();                                    // the text changed
+  void refresh();  // the label, the placeholder and the caret's state
   void restart_blink();
 
   std::string text_;  // UTF-8, well formed, no control characters

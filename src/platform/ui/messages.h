@@ -18,6 +18,8 @@ class MessageBoard {
   virtual void show_line(const std::string& text, float seconds, float fade_seconds) = 0;
   // Takes what is shown off the screen at once.
   virtual void take_down() = 0;
+  // A line with words is on the screen now (what shares its place gives way meanwhile).
+  virtual bool saying() const = 0;
 };
 
 class Messages final : public EngineSystem {
@@ -26,6 +28,7 @@ class Messages final : public EngineSystem {
 
   void show(const std::string& text, float seconds, float fade_seconds);
   void dismiss();
+  bool saying() const { return board_ && board_->saying(); }
 
   void set_board(MessageBoard& board) { board_ = &board; }
   // Forgets the board, if it is still the registered one.

@@ -54,7 +54,10 @@ class Selectable : public Behaviour {
 
   bool interactable = true;  // false: pointers still land on it, but it does not react
   Navigation navigation;
-  bool default_focus = false;   // where the focus lands first when its screen comes up
+  bool default_focus = false;  // where the focus lands first when its screen comes up
+  // Reached by keys and a pad only: pointers go through it to what lies below, such as an
+  // object in the world it stands for, which takes taps itself.
+  bool keys_only = false;
   Ref<Graphic> target_graphic;  // what the tints colour; none: the object's first graphic
   StateTints tints;
 

@@ -6,7 +6,9 @@
 // when the block is still too wide or too tall, draws it at the largest smaller size that
 // fits, down to min_font_size; what does not fit even then is clipped. Scroll keeps the
 // size and shows the part round the caret (the start, without one), clipped to the box:
-// what a text field wants while its text is longer than the field.
+// what a text field wants while its text is longer than the field. Ellipsis keeps to one
+// line, shrinks like Shrink and, when even the smallest size is too wide, cuts the text
+// after a whole character and ends it with an ellipsis: what a name label wants.
 
 #include <cstddef>
 #include <memory>
@@ -30,7 +32,7 @@ enum class TextAlignment {
   LowerRight,
 };
 
-enum class TextOverflow { Shrink, Scroll };
+enum class TextOverflow { Shrink, Scroll, Ellipsis };
 
 // Where an editing text field's caret and input-method composition are in its label, for
 // the renderer. Byte offsets into the label's text, at character starts.
