@@ -11,8 +11,9 @@ list(PREPEND CMAKE_PREFIX_PATH "${KICKABOUT_WEB_PREFIX}")
 # -O2, not -Os: the size-optimised game was 0.07 MB smaller compressed (of 1.2) but its
 # start-up took half as long again on a slow phone's processor (emcc's -Os also stops
 # inlining), which costs a first visit more than the bytes save, and the match's frames
-# more still. The libraries (scripts/web.sh) are built for size; binaryen's wasm-opt runs
-# at the link either way.
+# more still. The code that runs once is compiled for size all the same
+# (cmake/web-page.cmake), and the libraries (scripts/web.sh); binaryen's wasm-opt runs at
+# the link either way.
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 # The generated JavaScript reads its files itself; node's own fetch would take over.

@@ -27,7 +27,7 @@ CACHE=${KICKABOUT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kickabout-web}
 PREFIX=$CACHE/prefix
 BUILD=$ROOT/build/web
 # Bump when a dependency's recipe changes: the prefix is rebuilt from the kept sources.
-RECIPE=8
+RECIPE=9
 PLAYWRIGHT=1.66.1
 
 say() { echo "web: $*"; }
@@ -144,16 +144,38 @@ dependencies() {
   rm -rf "$PREFIX" "$CACHE/build"
   mkdir -p "$PREFIX/include" "$PREFIX/lib" "$CACHE/build"
 
-  cmake_dep sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  # SDL without its specialised blitters, RLE, YUV and software renderer (SDL_LEAN_AND_MEAN):
+  # the game draws with GL, and what SDL still converts (a cursor's picture) goes through
+  # its one generic blitter. They were two thirds of its code in the download.
+  DEP_CFLAGS="$DEP_CFLAGS -DSDL_LEAN_AND_MEAN=1" \
+    cmake_dep sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF
-  # Only the font formats the game ships (TrueType, and OpenType's CFF outlines) and the
-  # smooth renderer: the rest of FreeType's modules would only add to the download.
-  local modules=$CACHE/build/ftmodule.h
-  printf 'FT_USE_MODULE( FT_Module_Class, %s )\n' autofit_module_class psaux_module_class \
-    psnames_module_class pshinter_module_class sfnt_module_class >"$modules"
+  # Only the font formats the game ships (TrueType, and OpenType's CFF outlines), their own
+  # hinters (as the native build draws them: the auto-hinter only serves fonts without
+  # hints, which the game has none of) and the smooth renderer: the rest of FreeType's
+  # modules would only add to the download.
+  local modules=$CACHE/build/ftmodule.h options=$CACHE/build/ftoption.h
+  printf 'FT_USE_MODULE( FT_Module_Class, %s )\n' psaux_module_class psnames_module_class \
+    pshinter_module_class sfnt_module_class >"$modules"
   printf 'FT_USE_MODULE( FT_Driver_ClassRec, %s )\n' tt_driver_class cff_driver_class >>"$modules"
   echo 'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' >>"$modules"
-  DEP_CFLAGS="$DEP_CFLAGS -DFT_CONFIG_MODULES_H='\"$modules\"'" \
+  # And none of what the two fonts do not have: compressed, variable, colour, SVG, bitmap
+  # or Mac fonts, the Adobe list of glyph names (56 kB), the rarer character maps.
+  local drop=(FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_ADOBE_GLYPH_LIST
+    FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK
+    FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG TT_CONFIG_OPTION_EMBEDDED_BITMAPS
+    TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_SFNT_NAMES
+    TT_CONFIG_CMAP_FORMAT_2 TT_CONFIG_CMAP_FORMAT_8 TT_CONFIG_CMAP_FORMAT_10
+    TT_CONFIG_CMAP_FORMAT_13 TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF)
+  cp "$(src_dir freetype)/include/freetype/config/ftoption.h" "$options"
+  for option in "${drop[@]}"; do
+    grep -q "^#define $option\b" "$options" || {
+      echo "web: freetype's ftoption.h no longer defines $option" >&2
+      exit 1
+    }
+    sed -i "s|^#define $option\b.*|/* $option left out (scripts/web.sh) */|" "$options"
+  done
+  DEP_CFLAGS="$DEP_CFLAGS -DFT_CONFIG_MODULES_H='\"$modules\"' -DFT_CONFIG_OPTIONS_H='\"$options\"'" \
     cmake_dep freetype "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_dep sdl2_ttf "$(src_dir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
@@ -188,19 +210,27 @@ dependencies() {
   cmake_dep googletest /usr/src/googletest -DCMAKE_CXX_FLAGS="$DEP_CFLAGS $DEP_EH"
 
   # SQLite: the amalgamation made from Debian's source tree (tclsh generates it), without
-  # what the preference store never asks for (JSON, UTF-16, shared cache, the deprecated
-  # and tracing calls).
+  # what the preference store never asks for: JSON, UTF-16, shared cache, the deprecated and
+  # tracing calls, the maths and date functions, and the statements it never makes (ALTER,
+  # ANALYZE, WITH, window functions, virtual tables, upserts...). The same options reach
+  # the generator, so its parser and keywords leave them out too. Views and triggers stay,
+  # for a foreign file that has them is told apart by its layout, and so do compound
+  # selects (a VALUES list of several rows is one); ATTACH and VACUUM as well: this
+  # version's amalgamation does not link without them.
   say "  sqlite"
   local sq=$CACHE/build/sqlite
+  local omit=(LOAD_EXTENSION JSON UTF16 SHARED_CACHE DEPRECATED PROGRESS_CALLBACK TRACE GET_TABLE
+    COMPLETE DECLTYPE ALTERTABLE ANALYZE AUTHORIZATION AUTOVACUUM CTE
+    DATETIME_FUNCS DESERIALIZE EXPLAIN FOREIGN_KEY GENERATED_COLUMNS INTROSPECTION_PRAGMAS
+    VIRTUALTABLE WINDOWFUNC UPSERT REINDEX TCL_VARIABLE XFER_OPT CASE_SENSITIVE_LIKE_PRAGMA
+    AUTOMATIC_INDEX)
+  local sq_options=("${omit[@]/#/-DSQLITE_OMIT_}")
   mkdir -p "$sq"
-  (cd "$sq" && "$(src_dir sqlite3)/configure" --disable-tcl --disable-json >"$sq.log" 2>&1 &&
+  (cd "$sq" && CFLAGS="${sq_options[*]}" "$(src_dir sqlite3)/configure" --disable-tcl \
+    --disable-json --disable-math >"$sq.log" 2>&1 &&
     make sqlite3.c >>"$sq.log" 2>&1 &&
-    emcc $DEP_CFLAGS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
-      -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 \
-      -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK \
-      -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_COMPLETE \
-      -DSQLITE_OMIT_DECLTYPE -DSQLITE_DEFAULT_MEMSTATUS=0 \
-      -c sqlite3.c -o sqlite3.o >>"$sq.log" 2>&1 &&
+    emcc $DEP_CFLAGS "${sq_options[@]}" -DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
+      -DSQLITE_DEFAULT_MEMSTATUS=0 -c sqlite3.c -o sqlite3.o >>"$sq.log" 2>&1 &&
     emar rcs "$PREFIX/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h sqlite3ext.h "$PREFIX/include/") ||
     { tail -n 30 "$sq.log"; exit 1; }
 

@@ -60,8 +60,8 @@ script=$out/native_script.txt
 for mode in "" --unthrottled; do
   data=$(mktemp -d)
   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$native" --data-dir "$data" --seed 3 \
-    --window 1386x778 --frames 1800 --script "$script" $mode >"$out/native$mode.txt" 2>&1
-  echo "native ${mode:-(at 60 frames a second)}: $(grep -m1 'window:' "$out/native$mode.txt" | sed 's/.*window: //')"
+    --window 1386x778 --frames 1800 --script "$script" --verbose $mode >"$out/native$mode.txt" 2>&1
+  echo "native ${mode:-(at 60 frames a second)}: $(grep -m1 'window: OpenGL' "$out/native$mode.txt" | sed 's/.*window: //')"
   grep -E 'first frame after|frame work: .*of scene 1$|memory: peak' "$out/native$mode.txt" | sed 's/^/  /'
   rm -rf "$data"
 done

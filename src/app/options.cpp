@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "app/config.h"
 #include "platform/core/utf8.h"
@@ -33,6 +32,22 @@ std::optional<uint64_t> whole_number(const std::string& text, uint64_t lo, uint6
   if (error != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
     return {};
   return value;
+}
+
+// --screenshot's [SCENE+]FRAME:PATH: a scene of up to 3 digits, a frame of up to 9, and a
+// path on one line.
+std::optional<Screenshot> screenshot_of(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::string head = text.substr(0, colon), path = text.substr(colon + 1);
+  if (path.empty() || path.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  const size_t plus = head.find('+');
+  const auto scene = plus == std::string::npos ? std::optional<uint64_t>()
+                                               : whole_number(head.substr(0, plus), 0, 999);
+  const auto frame =
+      whole_number(plus == std::string::npos ? head : head.substr(plus + 1), 0, 999'999'999);
+  if (!frame || (plus != std::string::npos && !scene)) return std::nullopt;
+  return Screenshot{scene ? static_cast<int>(*scene) : -1, static_cast<int64_t>(*frame), path};
 }
 
 CLI::Validator whole(uint64_t lo, uint64_t hi, const std::string& range) {
@@ -198,11 +213,10 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
   if (!config.empty()) out.config = config;
   out.seed_given = cli.count("--seed") > 0;
   if (!window.empty()) {
-    std::smatch m;
     std::optional<uint64_t> w, h;
-    if (std::regex_match(window, m, std::regex(R"((\d{1,9})x(\d{1,9}))"))) {
-      w = whole_number(m[1], Config::kMinWindow, Config::kMaxWindow);
-      h = whole_number(m[2], Config::kMinWindow, Config::kMaxWindow);
+    if (const size_t x = window.find('x'); x != std::string::npos) {
+      w = whole_number(window.substr(0, x), Config::kMinWindow, Config::kMaxWindow);
+      h = whole_number(window.substr(x + 1), Config::kMinWindow, Config::kMaxWindow);
     }
     if (!w || !h)
       return usage(
@@ -213,13 +227,13 @@ std::optional<int> parse(int argc, char** argv, Options& out) {
     out.window_height = static_cast<int>(*h);
   }
   for (const std::string& shot : screenshots) {
-    std::smatch m;
-    if (!std::regex_match(shot, m, std::regex(R"((?:(\d{1,3})\+)?(\d{1,9}):(.+))")))
+    const std::optional<Screenshot> parsed = screenshot_of(shot);
+    if (!parsed)
       return usage(
           "--screenshot: takes FRAME:PATH such as 60:shot.png, or SCENE+FRAME:PATH such as "
           "1+30:shot.png for 30 frames into scene 1, not " +
           shown(shot));
-    out.screenshots.push_back({m[1].matched ? std::stoi(m[1]) : -1, std::stoll(m[2]), m[3]});
+    out.screenshots.push_back(*parsed);
   }
   if (!script.empty()) out.script = script;
   if (*progress) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/sound.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time_to_live.h"
@@ -21,6 +22,15 @@ void AudioManager::awake() {
   clips_.seed(static_cast<uint64_t>(engine().random().range(0, 1 << 30)));
   source = game_object().get_component<kick::AudioSource>();
   UpdateAudioStatus();
+}
+
+void AudioManager::start() {
+  // The effects are made in the frames after the first, ahead of their first play; the
+  // music is made as it first plays (the menu's at once).
+  auto& sound = kick::SoundSystem::of(engine());
+  for (const AudioItem& item : AudioList)
+    if (!item.loop)
+      for (const auto& clip : item.clip) sound.make_soon(clip);
 }
 
 void AudioManager::UpdateAudioStatus() {
@@ -86,8 +96,12 @@ void AudioManager::playSFXAtPosition(const std::string& name, kick::Vec3 positio
     if (source) emitter.set_output_group(source->output_group());
     emitter.set_loop(item.loop);
     emitter.play();
-    // Looping ones stay until their parent goes.
-    if (!item.loop && clip) sound.add_component<kick::TimeToLive>().LifeTime = clip->length;
+    // Looping ones stay until their parent goes; the others as long as their clip, whose
+    // length is known once it is made (should it still be waiting for its frame).
+    if (!item.loop && clip) {
+      clip->make_samples();
+      sound.add_component<kick::TimeToLive>().LifeTime = clip->length;
+    }
   }
   if (!found) kick::log_line(kNotFound + name);
 }

@@ -22,6 +22,7 @@ class AudioManager : public kick::Behaviour {
   static constexpr float kPositionalMinDistance = 4.0f;
 
   void awake() override;
+  void start() override;
 
   // Re-reads the music and effects switches; the playing music follows at once.
   void UpdateAudioStatus();

@@ -35,6 +35,7 @@ TEST_F(CommandLine, AWrongCommandLineIsOneShortLineAndExitCodeTwo) {
   };
   const std::string seed = "--seed: takes a whole number from 0 to 18446744073709551615, not ";
   const std::string window = "--window: takes WIDTHxHEIGHT, each from 160 to 8192";
+  const std::string shot = "--screenshot: takes FRAME:PATH such as 60:shot.png";
   const Case cases[] = {
       {"--frames 0", "--frames: takes a whole number of frames, 1 or more, not \"0\""},
       {"--frames -1", "--frames: takes a whole number of frames, 1 or more, not \"-1\""},
@@ -50,6 +51,18 @@ TEST_F(CommandLine, AWrongCommandLineIsOneShortLineAndExitCodeTwo) {
       {"--window 0x0", window},
       {"--window 16384x16384", window},
       {"--window 1280x", window},
+      {"--window x720", window},
+      {"--window 1280x720x2", window},
+      {"--window 1280*720", window},
+      {"--screenshot 60:", shot},
+      {"--screenshot :shot.png", shot},
+      {"--screenshot 6a:shot.png", shot},
+      {"--screenshot 1234567890:shot.png", shot},
+      {"--screenshot " + quote("60:a\nb.png"), shot},
+      {"--screenshot 1234+30:shot.png", shot},
+      {"--screenshot +30:shot.png", shot},
+      {"--screenshot 1+:shot.png", shot},
+      {"--screenshot 1+2+3:shot.png", shot},
       {"--data-dir ''", "--data-dir: takes a directory, not an empty name"},
       {"sim --events ''", "--events: takes a file, or - for stdout, not an empty name"},
       {"--data-dir " + quote(file.string()) + " --frames 1", "cannot use the data directory"},

@@ -87,6 +87,19 @@ TEST_F(AudioManagerTest, PositionalEffectIsAThrowAway3DSourceWithARepeatGuard) {
   EXPECT_EQ(root.transform().child_count(), 1u);
 }
 
+// Played before the frames that make the effects, a positional one still lives as long as
+// its clip.
+TEST_F(AudioManagerTest, PositionalEffectNotYetMadeLivesAsLongAsItsClip) {
+  auto late = AudioClip::deferred(
+      "late", [] { return std::vector<int16_t>(22050, 0); }, 1, 44100);
+  auto& m = make({item("Kick", 0.8f, {late})});
+  m.playSFXAtPosition("Kick", {0, 0, 0});
+  GameObject* sound = m.game_object().find_child("Kick");
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(sound->get_component<kick::TimeToLive>(), nullptr);
+  EXPECT_FLOAT_EQ(sound->get_component<kick::TimeToLive>()->LifeTime, 0.5f);
+}
+
 TEST_F(AudioManagerTest, LoopingPositionalEffectLivesWithTheParentItWasGiven) {
   PlayerPrefsManager::SetSfxStatus(false);
   auto& m = make({item("Crowd", 0.5f, {clip("crowd", 1.0f)}, true)});

@@ -212,11 +212,16 @@ TEST(AudioManagerTemplate, PlaysTheSynthesisedClips) {
                              [&](const AudioItem& i) { return i.name == name; });
     ASSERT_NE(item, manager->AudioList.end()) << name;
     ASSERT_EQ(item->clip.size(), 1u);
-    // The loops wait to be made until they first play; the effects are there at once.
-    kick::AudioClip& clip = *item->clip[0];
-    EXPECT_EQ(clip.samples.empty(), is_loop(name)) << name;
+    EXPECT_TRUE(item->clip[0]->samples.empty()) << name << " holds the first frame up";
+  }
+  // The effects are made in the frames after the first, one a frame; the loops wait until
+  // they first play.
+  for (size_t frame = 0; frame < sound_bank::kNames.size() + 1; ++frame) engine.step_frame();
+  for (const AudioItem& item : manager->AudioList) {
+    kick::AudioClip& clip = *item.clip[0];
+    EXPECT_EQ(clip.samples.empty(), is_loop(item.name)) << item.name;
     clip.make_samples();
-    EXPECT_FALSE(clip.samples.empty()) << name << " is still a silent stand-in";
+    EXPECT_FALSE(clip.samples.empty()) << item.name << " is still a silent stand-in";
   }
 }
 

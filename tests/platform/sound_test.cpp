@@ -176,6 +176,36 @@ TEST_F(Sound, ADeferredClipIsMadeOnceAfterTheFirstFrame) {
   EXPECT_EQ(made, 2) << "made once";
 }
 
+// Clips to make soon are made after the first frame, one a frame, and not in the frame
+// that hands the waiting clips over; one already made or let go is passed over.
+TEST_F(Sound, ClipsToMakeSoonAreMadeOneAFrameAfterTheFirst) {
+  std::vector<std::string> made;
+  auto deferred = [&made](std::string name) {
+    return AudioClip::deferred(
+        name,
+        [&made, name] {
+          made.push_back(name);
+          return std::vector<int16_t>(441, 0);
+        },
+        1, 44100);
+  };
+  auto waiting = deferred("waiting"), a = deferred("a"), b = deferred("b"), gone = deferred("gone"),
+       early = deferred("early");
+  auto& s = engine.create_object("s").add_component<AudioSource>();
+  s.set_clip(waiting);
+  for (const auto& clip : {a, gone, early, b}) sound.make_soon(clip);
+  gone.reset();
+  early->make_samples();  // played before its frame came
+  made.clear();
+  engine.step_frame();
+  EXPECT_TRUE(made.empty()) << "the first frame does not wait";
+  engine.step_frame();
+  EXPECT_EQ(made, std::vector<std::string>{"waiting"});
+  for (int frame = 0; frame < 3; ++frame) engine.step_frame();
+  EXPECT_EQ(made, (std::vector<std::string>{"waiting", "a", "b"}));
+  EXPECT_FLOAT_EQ(b->length, 0.01f);
+}
+
 TEST_F(Sound, ListenerVolumeAndPlace) {
   AudioListener::set_volume(engine, 0.0f);
   EXPECT_FLOAT_EQ(device.listener_volume(), 0.0f);

@@ -732,20 +732,12 @@ std::vector<int16_t> render(std::string_view name) {
 }  // namespace sound_bank
 
 void register_sounds(kick::Engine& engine) {
+  // Every clip is made when it is first used, or by the audio manager in the frames after
+  // the first for the effects: the first frame would otherwise wait for all the synthesis.
   for (std::string_view name : sound_bank::kNames)
     engine.resources().provide("Audio/" + std::string(name), [name](std::string_view) {
-      // The loops take most of the synthesis, and the first frame waits for every clip
-      // the audio manager loads: they are made when they first play (the effects are
-      // made at once, as the game reads their lengths).
-      const bool loop = std::find(sound_bank::kMusic.begin(), sound_bank::kMusic.end(), name) !=
-                            sound_bank::kMusic.end() ||
-                        std::find(sound_bank::kAmbience.begin(), sound_bank::kAmbience.end(),
-                                  name) != sound_bank::kAmbience.end();
-      if (loop)
-        return kick::AudioClip::deferred(
-            std::string(name), [name] { return sound_bank::render(name); }, 1, synth::kSampleRate);
-      return kick::AudioClip::from_pcm(std::string(name), sound_bank::render(name), 1,
-                                       synth::kSampleRate);
+      return kick::AudioClip::deferred(
+          std::string(name), [name] { return sound_bank::render(name); }, 1, synth::kSampleRate);
     });
 }
 

@@ -243,11 +243,27 @@ void SoundSystem::set_listener_volume(float volume) {
   backend_->set_listener_volume(listener_volume_);
 }
 
+void SoundSystem::make_soon(const std::shared_ptr<AudioClip>& clip) {
+  if (clip && clip->make) to_make_.push_back(clip);
+}
+
 void SoundSystem::ui_events(Engine& engine) {
   // First thing in the frame, so sounds started this frame carry this frame's time.
   backend_->tick(engine.time().time());
   release_expired_clips();
-  if (++frames_begun_ > 1 && !waiting_.empty()) hand_over_waiting_clips();
+  if (++frames_begun_ <= 1) return;
+  if (!waiting_.empty()) {
+    hand_over_waiting_clips();
+    return;
+  }
+  while (!to_make_.empty()) {
+    auto clip = to_make_.front().lock();
+    to_make_.pop_front();
+    if (clip && clip->make) {
+      clip->make_samples();
+      break;
+    }
+  }
 }
 
 void SoundSystem::render(Engine& engine) {

@@ -8,6 +8,7 @@
 // the headless runs can see what is sounding, how loud and since when.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -174,6 +175,10 @@ class SoundSystem final : public EngineSystem {
   bool waiting(SourceId source) const { return waiting_.count(source) > 0; }
   void play_when_ready(SourceId source, bool play);
   bool waiting_to_play(SourceId source) const;
+  // A clip whose samples are made in a frame of their own once the first frame is out, one
+  // clip a frame (none in the frame that hands the waiting clips over), so that neither
+  // the first frame nor the one that first plays it waits for its synthesis.
+  void make_soon(const std::shared_ptr<AudioClip>& clip);
 
   void set_source_group(SourceId source, std::string group);
   void set_group_gain(std::string_view group, float gain);
@@ -205,7 +210,8 @@ class SoundSystem final : public EngineSystem {
   std::unique_ptr<SoundBackend> backend_;
   std::map<SourceId, Owned> sources_;
   std::map<const AudioClip*, Uploaded> clips_;
-  std::map<SourceId, Waiting> waiting_;  // sources whose clip waits for the first frame
+  std::map<SourceId, Waiting> waiting_;           // sources whose clip waits for the first frame
+  std::deque<std::weak_ptr<AudioClip>> to_make_;  // make_soon's, oldest first
   int64_t frames_begun_ = 0;
   std::map<std::string, float, std::less<>> group_gains_;  // groups never set play at 1
   float listener_volume_ = 1;
