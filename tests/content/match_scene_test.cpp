@@ -1100,6 +1100,35 @@ TEST_F(MatchSceneTest, TheUsersThrowInSaysWhatToPressAndKeepsTheThrowerInView) {
   }
 }
 
+// The set-piece prompt sits between the stick and the Pass button on every window shape,
+// from a square to a tall phone's landscape: it never runs under either control.
+TEST_F(MatchSceneTest, TheSetPiecePromptStaysClearOfTheStickAndTheButtons) {
+  engine_.run_frames(90);  // the HUD is up
+  GameObject* hud = engine_.find_with_tag("HudMenu");
+  ASSERT_NE(hud, nullptr);
+  auto rect_of = [&](const char* name) {
+    GameObject* o = hud->find_child(name);
+    if (!o) o = hud->find_child("StickZone")->find_child(name);
+    return o->get_component<kick::RectTransform>()->screen_rect();
+  };
+  auto apart = [](kick::Rect a, kick::Rect b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+           b.y + b.height <= a.y;
+  };
+  for (kick::Screen size : {kick::Screen{1280, 720}, kick::Screen{800, 600}, kick::Screen{1000, 1000},
+                            kick::Screen{1280, 1024}, kick::Screen{915, 412},
+                            kick::Screen{2340, 1080}, kick::Screen{3840, 1600}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    engine_.screen() = size;
+    engine_.step_frame();
+    const kick::Rect prompt = rect_of("SetPiecePrompt");
+    EXPECT_GT(prompt.width, 0.2f * size.width) << "room for the words";
+    EXPECT_TRUE(apart(prompt, rect_of("PassButton")));
+    EXPECT_TRUE(apart(prompt, rect_of("ShootButton")));
+    EXPECT_TRUE(apart(prompt, rect_of("StickBase")));
+  }
+}
+
 // An attack on the user's goal keeps that goal, its posts and bar, and the ball in view
 // once the camera has caught up; in midfield the camera looks at the ball itself.
 TEST_F(MatchSceneTest, TheCameraKeepsTheGoalUnderThreatInViewWithTheBall) {

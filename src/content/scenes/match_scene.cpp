@@ -708,13 +708,23 @@ class MatchBuilder {
     referee_->scorerTime = &clock.add_component<ScorerTimeHUD>();
     referee_->scorerTime->inGame = referee_;
 
-    // What to press at the user's own throw-in or corner: low in the middle, between the
-    // stick and the buttons, clear of the first match's lessons along the top.
+    // What to press at the user's own throw-in or corner: low down, clear of the first
+    // match's lessons along the top. It spans the gap between the stick (its right edge
+    // kStickClear from the left) and the Pass button (its left edge kButtonsClear from the
+    // right) whatever the window's shape, the words shrinking to fit a narrow one.
+    constexpr float kStickClear = 280, kButtonsClear = 430;
     GameObject& prompt = Object("SetPiecePrompt", Vec3(0), &hud);
-    Rect(prompt, {0.5f, 0}, {0, 48}, {520, 48});
+    auto& prompt_rect = prompt.add_component<kick::RectTransform>();
+    prompt_rect.anchor_min = {0, 0};
+    prompt_rect.anchor_max = {1, 0};
+    prompt_rect.size_delta = {-(kStickClear + kButtonsClear), 48};
+    prompt_rect.set_anchored_position({(kStickClear - kButtonsClear) / 2, 48});
     Picture(prompt, match_resources::kPanelSprite, {0, 0, 0, 0.55f}).raycast_target = false;
     GameObject& words = Object("Words", Vec3(0), &prompt);
-    Rect(words, {0.5f, 0.5f}, {0, 0}, {500, 44});
+    auto& words_rect = words.add_component<kick::RectTransform>();
+    words_rect.anchor_min = {0, 0};
+    words_rect.anchor_max = {1, 1};
+    words_rect.size_delta = {-20, -4};
     auto& prompter = hud.add_component<SetPiecePrompt>();
     prompter.referee = referee_;
     prompter.panel = &prompt;
