@@ -1115,9 +1115,10 @@ TEST_F(MatchSceneTest, TheSetPiecePromptStaysClearOfTheStickAndTheButtons) {
     return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
            b.y + b.height <= a.y;
   };
-  for (kick::Screen size : {kick::Screen{1280, 720}, kick::Screen{800, 600}, kick::Screen{1000, 1000},
-                            kick::Screen{1280, 1024}, kick::Screen{915, 412},
-                            kick::Screen{2340, 1080}, kick::Screen{3840, 1600}}) {
+  for (kick::Screen size :
+       {kick::Screen{1280, 720}, kick::Screen{800, 600}, kick::Screen{1000, 1000},
+        kick::Screen{1280, 1024}, kick::Screen{915, 412}, kick::Screen{2340, 1080},
+        kick::Screen{3840, 1600}}) {
     SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
     engine_.screen() = size;
     engine_.step_frame();
