@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
 #include "players/player.h"
 #include "players/rival_play.h"
 #include "progress/constants.h"
@@ -213,6 +214,11 @@ void Player_Script::TapToAimCheck() {
     if (touch.phase == kick::TouchPhase::Began) {
       // Only the carrier acts on a tap, so the others skip the ray.
       if (!sphere || sphere->owner != me) continue;
+      // A tap that lands on the screen's controls is theirs (a paused match's RESUME sits
+      // over the pitch), and while the match is paused the pitch takes no taps at all.
+      if (engine().time().time_scale() == 0) continue;
+      const kick::EventSystem* ui = kick::EventSystem::current(engine());
+      if (ui && ui->pointer_over_ui(engine(), touch.position)) continue;
       kick::Camera* camera = kick::Camera::main(engine());
       kick::PhysicsWorld* world = engine().system<kick::PhysicsWorld>();
       if (!camera || !world) continue;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/box_collider.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "player_fixture.h"
 
 namespace game {
@@ -638,6 +642,46 @@ TEST_F(TapTest, TriggerVolumesInTheWayAreSeenThrough) {
   }
   ball->set_owner(&carrier->game_object());
   Tap(PixelOf(mate->transform().position() + Vec3{0, 0.9f, 0}));
+  EXPECT_EQ(carrier->TouchPlayer.get(), &mate->game_object());
+}
+
+// A tap is the pitch's only when nothing on screen takes it: a button drawn over the mate
+// (a paused match's RESUME sits over the kick-off's receiver) keeps it, and a paused match
+// takes no taps at all.
+TEST_F(TapTest, ATapOnAControlOrDuringAPauseAsksForNothing) {
+  engine.add_system<kick::EventSystem>();
+  SetUpTeam();
+  ball->set_owner(&carrier->game_object());
+  const kick::Vec2 at = PixelOf(mate->transform().position() + Vec3{0, 0.9f, 0});
+  GameObject* button = nullptr;
+  {
+    auto batch = engine.batch();
+    GameObject& canvas = engine.create_object("Canvas");
+    canvas.add_component<kick::Canvas>();
+    button = &engine.create_object("Resume", &canvas);
+    auto& rect = button->add_component<kick::RectTransform>();
+    rect.anchor_min = rect.anchor_max = rect.pivot = {0, 0};
+    rect.size_delta = {200, 100};
+    rect.set_anchored_position(at - kick::Vec2{100, 50});
+    button->add_component<kick::Image>();
+  }
+  engine.step_frame();
+  Tap(at);
+  Lift();
+  EXPECT_FALSE(Constants::TouchingPlayer) << "the button's tap";
+  EXPECT_EQ(carrier->TouchPlayer.get(), nullptr);
+
+  button->set_active(false);
+  engine.time().set_time_scale(0);
+  Tap(at);
+  Lift();
+  engine.time().set_time_scale(1);
+  engine.step_frame();
+  EXPECT_FALSE(Constants::TouchingPlayer) << "a tap during the pause";
+  EXPECT_FALSE(Constants::pass);
+
+  Tap(at);  // and the pitch takes taps again once the match runs
+  EXPECT_TRUE(Constants::TouchingPlayer);
   EXPECT_EQ(carrier->TouchPlayer.get(), &mate->game_object());
 }
 
