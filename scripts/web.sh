@@ -144,7 +144,7 @@ dependencies() {
   rm -rf "$PREFIX" "$CACHE/build"
   mkdir -p "$PREFIX/include" "$PREFIX/lib" "$CACHE/build"
 
-  # SDL without its specialised blitters, RLE, YUV and software renderer (SDL_LEAN_AND_MEAN):
+  # SDL without its hand-tuned blitters, RLE, YUV and software renderer (SDL_LEAN_AND_MEAN):
   # the game draws with GL, and what SDL still converts (a cursor's picture) goes through
   # its one generic blitter. They were two thirds of its code in the download.
   DEP_CFLAGS="$DEP_CFLAGS -DSDL_LEAN_AND_MEAN=1" \

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/net/http_get.h"
 #include "platform/render/render_data.h"
 #include "support/test_http_server.h"
+#include "support/wait_for.h"
 #include "support/web_skip.h"
 
 namespace kick {
@@ -180,22 +184,32 @@ TEST_F(HttpClientTest, DroppedRoutineIsNeverResumedAndItsTransferEnds) {
   EXPECT_EQ(HttpClient::of(engine).active_count(), 0u);
 }
 
-// The transfers may run for an hour: an engine that waited for them would not be gone
-// within the minute, however loaded the machine.
+// The transfers may run for an hour: an engine that waited for them would still be there
+// after two minutes, however loaded the machine. Its life runs on a thread of its own so
+// that the test can say so instead of hanging.
 TEST_F(HttpClientTest, EngineGoesWithTransfersStillRunning) {
   HttpLimits hour;
   hour.total_timeout_ms = 3'600'000;
-  const auto started = std::chrono::steady_clock::now();
-  {
-    Engine other;
-    auto& f = other.create_object("f").add_component<Fetcher>();
-    f.start_routine(f.Text(server->url("/hang"), hour));
-    f.start_routine(f.Picture(server->url("/slow"), hour));
-    other.run_frames(5);
-    EXPECT_EQ(HttpClient::of(other).active_count(), 2u);
+  auto gone = std::make_shared<std::atomic<bool>>(false);
+  auto active = std::make_shared<std::atomic<size_t>>(0);
+  const std::string hang = server->url("/hang"), slow = server->url("/slow");
+  std::thread life([=] {
+    {
+      Engine other;
+      auto& f = other.create_object("f").add_component<Fetcher>();
+      f.start_routine(f.Text(hang, hour));
+      f.start_routine(f.Picture(slow, hour));
+      other.run_frames(5);
+      *active = HttpClient::of(other).active_count();
+    }
+    *gone = true;
+  });
+  if (!wait_for([&] { return gone->load(); }, std::chrono::minutes(2))) {
+    life.detach();
+    FAIL() << "the engine was still waiting for its transfers to end after two minutes";
   }
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 60.0)
-      << "the engine waited for its transfers to end";
+  life.join();
+  EXPECT_EQ(active->load(), 2u) << "both transfers were running when the engine went";
 }
 
 }  // namespace
