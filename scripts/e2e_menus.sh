@@ -20,25 +20,8 @@ set -euo pipefail
 
 bin=${1:?usage: e2e_menus.sh KICKABOUT_BINARY OUT_DIR}
 out=${2:?usage: e2e_menus.sh KICKABOUT_BINARY OUT_DIR}
-for tool in Xvfb xdotool sqlite3 python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "e2e: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
-done
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.jsonl "$out"/*.txt
-work=$(mktemp -d "${TMPDIR:-/tmp}/kickabout-menus-XXXXXX")
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e menus: FAIL: $*"
-  exit 1
-}
-
-. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
+e2e_start "e2e menus" menus Xvfb xdotool sqlite3 python3
 start_xvfb "$out/xvfb.log" || fail "$xvfb_error"
 
 run() {  # NAME DATA_DIR SEED FRAMES SCRIPT [MORE OPTIONS...]
@@ -48,7 +31,6 @@ run() {  # NAME DATA_DIR SEED FRAMES SCRIPT [MORE OPTIONS...]
     --window 1280x720 --frames "$frames" --script "$script" --events "$out/$name.jsonl" "$@" \
     >"$out/$name.txt" 2>&1 || fail "$name: the game exited with $? (see $out/$name.txt)"
 }
-store() { sqlite3 "$1/prefs.db" "SELECT coalesce(int_value, text_value) FROM prefs WHERE key = '$2'"; }
 # The event log's facts the checks read, as "type detail" lines in order.
 facts() {
   python3 - "$1" <<'EOF'

@@ -18,25 +18,8 @@ set -euo pipefail
 
 bin=${1:?usage: e2e_paths.sh KICKABOUT_BINARY OUT_DIR}
 out=${2:?usage: e2e_paths.sh KICKABOUT_BINARY OUT_DIR}
-for tool in Xvfb xdotool sqlite3 python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "e2e paths: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
-done
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.jsonl "$out"/*.txt
-work=$(mktemp -d "${TMPDIR:-/tmp}/kickabout-paths-XXXXXX")
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e paths: FAIL: $*"
-  exit 1
-}
-
-. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
+e2e_start "e2e paths" paths Xvfb xdotool sqlite3 python3
 # Room for the largest window of the table.
 start_xvfb "$out/xvfb.log" 1600x900x24 || fail "$xvfb_error"
 
@@ -47,7 +30,6 @@ run() {  # NAME DATA_DIR SEED FRAMES SCRIPT WINDOW [MORE OPTIONS...]
     --window "$window" --frames "$frames" --script "$script" --events "$out/$name.jsonl" "$@" \
     >"$out/$name.txt" 2>&1 || fail "$name: the game exited with $? (see $out/$name.txt)"
 }
-store() { sqlite3 "$1/prefs.db" "SELECT coalesce(int_value, text_value) FROM prefs WHERE key = '$2'"; }
 put() { sqlite3 "$1/prefs.db" "INSERT OR REPLACE INTO prefs (key, type, int_value) VALUES ('$2', 'int', $3)"; }
 scores() {  # every stored score, "key=value" sorted
   sqlite3 "$1/prefs.db" "SELECT key || '=' || int_value FROM prefs WHERE key LIKE 'SetLevelScore%' ORDER BY key" | tr '\n' ' '

@@ -14,33 +14,15 @@ set -euo pipefail
 bin=${1:?usage: e2e_promoted.sh KICKABOUT_BINARY OUT_DIR}
 out=${2:?usage: e2e_promoted.sh KICKABOUT_BINARY OUT_DIR}
 here=$(cd "$(dirname "$0")/.." && pwd)
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "e2e: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
-done
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.jsonl "$out"/*.txt
-work=$(mktemp -d "${TMPDIR:-/tmp}/kickabout-promoted-XXXXXX")
-xvfb_pid="" server_pid=""
-cleanup() {
-  exec 3>&- 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e promoted: FAIL: $*"
-  exit 1
-}
-
-. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
+e2e_start "e2e promoted" promoted Xvfb xdotool python3
 start_xvfb "$out/xvfb.log" || fail "$xvfb_error"
 
 # The feed's server lives as long as its standard input stays open.
 mkfifo "$work/server.in"
 python3 "$here/tests/support/http_server.py" <"$work/server.in" >"$out/server.txt" 2>&1 &
 server_pid=$!
+e2e_pids=$server_pid
 exec 3>"$work/server.in"
 deadline=$((SECONDS + 30))
 until grep -q '^PORT ' "$out/server.txt" 2>/dev/null; do

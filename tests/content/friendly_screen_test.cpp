@@ -104,15 +104,7 @@ struct FriendlyScreen : FlowTest {
   }
 
   // The menu scene's camera, which sees the kit step's shields.
-  void MenuCamera() {
-    auto& camera = engine.create_object("Main Camera");
-    camera.set_tag(kick::Camera::kMainCameraTag);
-    camera.transform().set_position({0, 0, -100});
-    auto& view = camera.add_component<kick::Camera>();
-    view.orthographic = true;
-    view.orthographic_size = menu_scene::kViewHalfHeight;
-    view.far_clip = 1000;
-  }
+  void MenuCamera() { AddMenuCamera(engine); }
   kick::GameObject* Kits() { return engine.find("KitChoice"); }
   // The colour each side's preview shows.
   std::string Preview(const char* caption) {

@@ -60,19 +60,23 @@ void Boards(kick::Engine& e) {
 
 }  // namespace
 
+kick::GameObject& AddMenuCamera(kick::Engine& engine) {
+  auto& camera = engine.create_object("Main Camera");
+  camera.set_tag(kick::Camera::kMainCameraTag);
+  camera.transform().set_position({0, 0, -100});
+  auto& view = camera.add_component<kick::Camera>();
+  view.orthographic = true;
+  view.orthographic_size = menu_scene::kViewHalfHeight;
+  view.far_clip = 1000;
+  return camera;
+}
+
 void register_menu_scene(kick::Engine& engine) {
   register_menu_screens(engine);
   kick::PhysicsWorld::of(engine);  // the pickers' rays and the shields' taps
   engine.register_scene(menu_scene::kSceneIndex, [](kick::Engine& e) {
     auto batch = e.batch();
-    auto& camera = e.create_object("Main Camera");
-    camera.set_tag(kick::Camera::kMainCameraTag);
-    camera.transform().set_position({0, 0, -100});
-    auto& view = camera.add_component<kick::Camera>();
-    view.orthographic = true;
-    view.orthographic_size = menu_scene::kViewHalfHeight;
-    view.far_clip = 1000;
-    camera.add_component<kick::AudioListener>();
+    AddMenuCamera(e).add_component<kick::AudioListener>();
 
     // Wide enough for any window shape.
     auto& backdrop = e.create_object("Backdrop");

@@ -8,7 +8,8 @@ namespace game {
 
 namespace kick {
 class Engine;
-}
+class GameObject;
+}  // namespace kick
 
 namespace game {
 
@@ -20,5 +21,7 @@ inline constexpr float kViewHalfHeight = 360.0f;
 }  // namespace menu_scene
 
 void register_menu_scene(kick::Engine& engine);
+// The scene's camera: orthographic, kViewHalfHeight up and down, looking into the screen.
+kick::GameObject& AddMenuCamera(kick::Engine& engine);
 
 }  // namespace game
